@@ -1,0 +1,103 @@
+#pragma once
+// The game's shared state: the progress stored on the device (typed keys, defined only here)
+// and the plain globals the screens hand to one another during a run. Main thread only.
+
+#include <box2d/box2d.h>
+
+#include <string>
+#include <vector>
+
+// --- globals (one instance each for the process; values before the first write as listed) ---
+
+/// Theme being played, 1..8 (1 jungle, 2 city, 3 desert, 4 hill, 5 mountain, 6 candy, 7 ice, 8 beach). Starts 0.
+extern int selectedTheme;
+/// Car being driven, 1..8. Starts 0.
+extern int selectedCar;
+/// Level being played, 1..9. Starts 0.
+extern int LevelNumber;
+/// 1 once the running race has reached the finish flag. Starts 0.
+extern int levelClear;
+/// 4 not driven yet in this process, 2 forward held, 0 backward held, 5 blocked. Starts 4.
+extern int moveState;
+/// Forward-pedal phase: 1 pressed, 2 touches ended while 1, 0 no longer moving forward. Starts 0.
+extern int accStop;
+/// Jump lock: 0 a jump may start, 11 locked for 2 s after a jump. Starts 0.
+extern int _touchOnGrass;
+/// The current course's finish flag is placed and not yet reached. Starts false.
+extern bool endFlagStaus;
+/// Chassis velocity given at the last jump, m/s. Starts (0, 0).
+extern b2Vec2 velY;
+/// Chassis position refreshed by the car every frame, metres. Starts (0, 0).
+extern b2Vec2 globalCar;
+/// 5 on a 1136 x 640 screen (either orientation), else 0.
+extern int indicateDevice;
+/// An interstitial advert was shown during this visit of the main menu or level selection.
+extern int isCBInterShow;
+/// 1 once the main menu's back key opened the exit dialog.
+extern int AlertIndex;
+/// 20 from closing the exit dialog with "not now" until the main menu re-enabled its touches.
+extern int RingIndex;
+
+/// Puts every global back to its value before the first write (tests and the runner between games).
+void resetGameGlobals();
+
+// --- stored keys ---
+
+/// A stored bool under a fixed key; absent reads false.
+struct StoredBool {
+    std::string key;
+    bool get() const;
+    void set(bool value) const;
+};
+/// A stored int under a fixed key; absent reads 0.
+struct StoredInt {
+    std::string key;
+    int get() const;
+    void set(int value) const;
+};
+
+namespace stored {
+/// First-run defaults have been stored.
+extern const StoredBool isFirstTime;
+/// Sound effects and music are on.
+extern const StoredBool isSound;
+/// The coin balance.
+extern const StoredInt PhoneCoinValue;
+/// Car 1 is owned; always 1 (an int, unlike the other cars' keys).
+extern const StoredInt Car0Purchase;
+/// Theme selection's demonstration-scroll counter.
+extern const StoredInt IsFirstScroll;
+/// Theme selection's sharing-hint counter.
+extern const StoredInt isFirstTimeNote1;
+/// Level selection's hint counter.
+extern const StoredInt isFirstTimeNote2;
+/// City/desert obstacle alternation: 0 variant 1 next, non-zero variant 2 next.
+extern const StoredInt Seq_Obstacle_Theme2;
+/// "Car%dPurchase" for a car index 1..7 (car number minus 1).
+StoredBool carPurchase(int carIndex);
+/// "CC_Theme%d": theme 1..8 is open.
+StoredBool themeOpen(int theme);
+/// "THEME%d_Level%d": that level of that theme has been completed.
+StoredBool levelCompleted(int theme, int level);
+
+/// Kind and name of every key the game can store, for listings (the runner's state).
+struct KeyInfo { std::string key; bool isBool; };
+std::vector<KeyInfo> allKeys();
+}  // namespace stored
+
+// --- progress rules ---
+
+/// Level 1 is always open; level n (2..9) is open once level n − 1 of the theme is completed.
+bool isLevelOpen(int theme, int level);
+/// Stores the level as completed (never undone).
+void completeLevel(int theme, int level);
+/// For t = 1.. while level 9 of theme t is completed, opens theme t + 1 (up to 8).
+void applyThemeOpening();
+/// Car 1 through "Car0Purchase" (non-zero), cars 2..8 through their bool keys.
+bool isCarOwned(int car);
+/// Marks car 2..8 as bought (car 1 is always owned).
+void setCarOwned(int car);
+/// The coin balance.
+int coinBalance();
+/// Adds `delta` (may be negative) to the stored balance at once; no bound is applied.
+void addCoins(int delta);

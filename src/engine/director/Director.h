@@ -1,0 +1,166 @@
+#pragma once
+// The director: the one running scene, transitions, the frame clock, pause and the frame loop.
+// Backends tick it with `mainLoop(dt)`; game and engine code never read a wall clock.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/input/Events.h"
+#include "engine/media/Texture.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+/// Bits of the drawing surface a game asks for before the surface exists.
+struct GLContextAttrs {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+};
+
+/// The drawing surface. The backend decides its size; the game only names it.
+class GLView : public Ref {
+public:
+    /// A view named `name`, made by the backend's factory (a window titled `name` on desktop).
+    static GLView* create(const std::string& name);
+    /// Installed by the backend before launch.
+    static void setFactory(std::function<GLView*(const std::string& name)> factory);
+    /// Requested attributes; the backend reads them when it makes the surface.
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+
+    const std::string& getName() const { return name_; }
+    /// Size in points.
+    const Size& getFrameSize() const { return size_; }
+    /// Used by backends.
+    GLView(const std::string& name, const Size& size) : name_(name), size_(size) {}
+
+private:
+    std::string name_;
+    Size size_;
+};
+
+/// The running scene sliding in over the outgoing one. Its name is "transition".
+class TransitionScene : public Scene {
+public:
+    enum class From { Right, Bottom, Top };
+    /// `incoming` slides in from `from` over `seconds`; negative or NaN durations count as 0.
+    static TransitionScene* create(float seconds, Scene* incoming, From from);
+    Scene* getIncoming() const { return incoming_.get(); }
+    From getFrom() const { return from_; }
+    float getDuration() const { return duration_; }
+
+private:
+    friend class Director;
+    TransitionScene() = default;
+    RefPtr<Scene> incoming_;
+    RefPtr<Scene> outgoing_;
+    From from_ = From::Right;
+    float duration_ = 0.5f;
+    double elapsed_ = 0.0;
+};
+
+/// Slides a scene in from the right.
+struct TransitionMoveInR { static TransitionScene* create(float seconds, Scene* scene); };
+/// Slides a scene in from the bottom.
+struct TransitionMoveInB { static TransitionScene* create(float seconds, Scene* scene); };
+/// Slides a scene in from the top.
+struct TransitionMoveInT { static TransitionScene* create(float seconds, Scene* scene); };
+
+/// One per process.
+class Director {
+public:
+    static Director* getInstance();
+
+    GLView* getOpenGLView() const { return view_.get(); }
+    /// Hands the engine its view; the visible size becomes the view's frame size.
+    void setOpenGLView(GLView* view);
+    /// The visible area in points (0 x 0 before a view exists).
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return interval_; }
+    void setDisplayStats(bool show) { stats_ = show; }
+    bool isDisplayStats() const { return stats_; }
+
+    /// The scene on screen (a TransitionScene while one slides in), or null.
+    Scene* getRunningScene() const { return running_.get(); }
+    /// Starts the first scene. With a scene already running it replaces it.
+    void runWithScene(Scene* scene);
+    /// Replaces the running scene at the next frame's start (a TransitionScene slides in).
+    /// Replacing during a transition first finishes the one under way.
+    void replaceScene(Scene* scene);
+
+    /// Stops schedules and actions everywhere; input is still delivered.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    /// Stops the frame loop: mainLoop does nothing until startAnimation.
+    void stopAnimation();
+    /// Restarts the frame loop; the next frame's dt is one frame interval, never the time away.
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+    /// Ends the game: the running scene is exited and released; backends leave their loop.
+    void end();
+    bool hasEnded() const { return ended_; }
+
+    TextureCache* getTextureCache() { return &textures_; }
+    EventDispatcher* getEventDispatcher() { return &events_; }
+
+    /// One frame: scene changes, schedules and actions (unless paused), transitions, drawing
+    /// into the render queue, then the release pool. Negative or NaN dt counts as 0.
+    void mainLoop(float dt);
+    /// What the last frame drew.
+    const RenderQueue& getRenderQueue() const { return queue_; }
+    /// Game time in seconds summed over frames that ran.
+    double getTotalTime() const { return totalTime_; }
+    unsigned getTotalFrames() const { return frames_; }
+    bool isInTransition() const;
+
+    /// Ends everything and returns to a fresh director (tests and the runner between games).
+    void reset();
+
+private:
+    Director();
+    void applyPendingScene();
+    RefPtr<GLView> view_;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> pending_;
+    double interval_ = 1.0 / 60.0;
+    bool stats_ = false;
+    bool paused_ = false;
+    bool animating_ = true;
+    bool resumeFrame_ = false;
+    bool ended_ = false;
+    double totalTime_ = 0.0;
+    unsigned frames_ = 0;
+    TextureCache textures_;
+    EventDispatcher events_;
+    RenderQueue queue_;
+};
+
+/// The application's call-backs, driven by the backend.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    /// The one application object (null before it exists).
+    static Application* getInstance();
+    /// Before the surface exists.
+    virtual void initGLContextAttrs() {}
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+};
+
+/// A message box. The window shows it as an overlay; every box is also recorded.
+struct MessageRecord { std::string title; std::string text; };
+void messageBox(const char* text, const char* title);
+/// Every box shown since start or the last clear.
+const std::vector<MessageRecord>& shownMessages();
+void clearShownMessages();
+/// Installed by a backend that can display boxes.
+void setMessageBoxPresenter(std::function<void(const MessageRecord&)> presenter);
+
+}  // namespace eng
