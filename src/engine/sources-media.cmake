@@ -1,0 +1,10 @@
+set(ENGINE_MEDIA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/media/FileUtils.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/Texture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/SpriteFrameCache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scene/Sprite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scene/Label.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render/RenderQueue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio/Audio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store/UserDefault.cpp
+)
