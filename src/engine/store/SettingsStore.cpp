@@ -1,0 +1,475 @@
+#include "engine/store/SettingsStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTag = "store";
+constexpr const char* kFileName = "settings.db";
+constexpr std::uint32_t kApplicationId = 0x43524456;  // "CRDV"
+constexpr std::int32_t kSchemaVersion = 1;
+constexpr int kTypeBool = 1;
+constexpr int kTypeInt = 2;
+// Files SQLite keeps beside a database; they belong to it and move with it.
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+int typeCode(SettingsStore::Type type) { return type == SettingsStore::Type::Bool ? kTypeBool : kTypeInt; }
+
+std::string baseName(const std::string& path) { return fs::path(path).filename().string(); }
+
+// True when something (even a dangling link or an unreadable entry) sits at `path`.
+bool present(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Looks at the file's bytes without SQLite touching it, so foreign files stay untouched.
+// Returns why the file cannot be a whole Critterdrive store, or nothing when it may be one.
+std::optional<std::string> checkHeader(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "unreadable: " + std::string(std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::string("not a regular file");
+    }
+    unsigned char header[100];
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof header)) {
+        const ssize_t n = ::pread(fd, header + got, sizeof header - got, got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return "unreadable: " + std::string(std::strerror(error));
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    ::close(fd);
+
+    if (st.st_size == 0) return std::string("empty file");
+    static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    if (got < 16 || std::memcmp(header, kMagic, 16) != 0) return std::string("not a database");
+    if (got < static_cast<ssize_t>(sizeof header)) return std::string("truncated");
+    long pageSize = (header[16] << 8) | header[17];
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return std::string("not a database");
+    // A database file is always whole pages, whatever its journal holds.
+    if (st.st_size % pageSize != 0) return std::string("truncated");
+    if (bigEndian32(header + 68) != kApplicationId) return std::string("not a Critterdrive settings file");
+    const auto version = static_cast<std::int32_t>(bigEndian32(header + 60));
+    if (version != kSchemaVersion) return "unsupported settings version " + std::to_string(version);
+    return std::nullopt;
+}
+
+// Codes that say the file's content is wrong, as opposed to the file being out of reach for now.
+bool meansDamage(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_ERROR:
+        case SQLITE_MISMATCH:
+        case SQLITE_RANGE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Runs SQLite's integrity check. Returns false with `reason` (and `rc` when a call failed).
+bool integrityOk(sqlite3* db, std::string& reason, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = sqlite3_errmsg(db);
+        return false;
+    }
+    rc = sqlite3_step(stmt);
+    bool ok = false;
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string verdict = text ? text : "";
+        ok = verdict == "ok";
+        // The report is several lines; the log wants one.
+        const std::string banner = "*** in database main ***\n";
+        if (verdict.starts_with(banner)) verdict.erase(0, banner.size());
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+        if (!ok) reason = "integrity check failed: " + verdict;
+        rc = SQLITE_CORRUPT;
+    } else {
+        reason = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(stmt);
+    if (ok) rc = SQLITE_OK;
+    return ok;
+}
+
+// Moves `file` and its sidecars to "<file>.damaged-N", N the first number none of them uses.
+bool moveAside(const std::string& file, std::string& asideName, std::string& error) {
+    std::string aside;
+    for (int n = 1;; ++n) {
+        if (n > 100000) {
+            error = "no free damaged-N name";
+            return false;
+        }
+        aside = file + ".damaged-" + std::to_string(n);
+        bool taken = present(aside);
+        for (const char* sidecar : kSidecars) taken = taken || present(aside + sidecar);
+        if (!taken) break;
+    }
+    if (present(file) && std::rename(file.c_str(), aside.c_str()) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    for (const char* sidecar : kSidecars) {
+        const std::string from = file + sidecar;
+        if (present(from) && std::rename(from.c_str(), (aside + sidecar).c_str()) != 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+    }
+    // Name the moved database, or its first journal when only journals were there.
+    asideName = baseName(aside);
+    if (!present(aside))
+        for (const char* sidecar : kSidecars)
+            if (present(aside + sidecar)) {
+                asideName = baseName(aside + sidecar);
+                break;
+            }
+    return true;
+}
+
+void removeWithSidecars(const std::string& file) {
+    std::remove(file.c_str());
+    for (const char* sidecar : kSidecars) std::remove((file + sidecar).c_str());
+}
+
+void syncFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Builds an empty store beside `file` and renames it into place, so `file` never exists half-made.
+bool createFresh(const std::string& file, std::string& error) {
+    const std::string scratch = file + ".new";
+    removeWithSidecars(scratch);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        const std::string sql =
+            "PRAGMA synchronous=FULL;"
+            "BEGIN;"
+            "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+            " value INTEGER NOT NULL) WITHOUT ROWID;"
+            "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
+            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
+            "COMMIT;"
+            "PRAGMA journal_mode=WAL;";
+        rc = exec(db, sql.c_str());
+    }
+    if (rc != SQLITE_OK) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) {
+        rc = SQLITE_ERROR;
+        error = "cannot close";
+    }
+    // Closing checkpoints the log into the file; a log left behind would not travel with the rename.
+    for (const char* sidecar : kSidecars)
+        if (rc == SQLITE_OK && present(scratch + sidecar)) {
+            rc = SQLITE_IOERR;
+            error = "journal not folded into the file";
+        }
+    if (rc == SQLITE_OK && std::rename(scratch.c_str(), file.c_str()) != 0) {
+        rc = SQLITE_IOERR;
+        error = std::strerror(errno);
+    }
+    if (rc != SQLITE_OK) {
+        removeWithSidecars(scratch);
+        return false;
+    }
+    syncFolder(fs::path(file).parent_path().string());
+    return true;
+}
+
+// Percent-encodes a path for a "file:" URI.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> SettingsStore::inMemory() { return std::unique_ptr<SettingsStore>(new SettingsStore); }
+
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
+    std::unique_ptr<SettingsStore> store(new SettingsStore);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        log(kTag, "settings store cannot create folder %s (%s); keeping settings in memory only", dir.c_str(),
+            ec ? ec.message().c_str() : "not a folder");
+        return store;
+    }
+    const std::string file = (fs::path(dir) / kFileName).string();
+    removeWithSidecars(file + ".new");  // scratch of a creation that was cut short
+
+    std::string note;  // what happened to an old file, said in the one line logged below
+    if (present(file)) {
+        std::string reason;
+        Attach result = Attach::Damaged;
+        if (auto bad = checkHeader(file)) {
+            reason = *bad;
+        } else {
+            result = store->attach(file, reason);
+            if (result == Attach::Ok) return store;
+        }
+        if (result == Attach::Unusable) {
+            const bool kept = store->loadReadOnly(file);
+            log(kTag, "settings store %s cannot be used (%s); %s, changes are kept in memory only", file.c_str(),
+                reason.c_str(), kept ? "using the values it holds" : "starting with defaults");
+            return store;
+        }
+        std::string aside, error;
+        if (!moveAside(file, aside, error)) {
+            log(kTag, "settings store %s is damaged (%s) and cannot be moved aside (%s); keeping settings in memory only",
+                file.c_str(), reason.c_str(), error.c_str());
+            return store;
+        }
+        note = "settings store " + file + " is damaged (" + reason + "); moved aside to " + aside;
+    } else {
+        bool stray = false;
+        for (const char* sidecar : kSidecars) stray = stray || present(file + sidecar);
+        if (stray) {
+            std::string aside, error;
+            if (!moveAside(file, aside, error)) {
+                log(kTag, "settings store %s has journal files without its database that cannot be moved aside (%s); "
+                    "keeping settings in memory only", file.c_str(), error.c_str());
+                return store;
+            }
+            note = "settings store " + file + " was missing but its journal files were there; moved them aside to " +
+                   aside;
+        }
+    }
+
+    std::string error;
+    if (!createFresh(file, error)) {
+        log(kTag, "%s%scannot create %s (%s); keeping settings in memory only", note.c_str(), note.empty() ? "settings store " : ", and ",
+            file.c_str(), error.c_str());
+        return store;
+    }
+    std::string reason;
+    if (store->attach(file, reason) != Attach::Ok) {
+        store->values_.clear();
+        log(kTag, "%s%scannot use the fresh %s (%s); keeping settings in memory only", note.c_str(),
+            note.empty() ? "settings store " : ", and ", file.c_str(), reason.c_str());
+        return store;
+    }
+    if (!note.empty()) log(kTag, "%s, starting with defaults", note.c_str());
+    return store;
+}
+
+SettingsStore::Attach SettingsStore::attach(const std::string& file, std::string& reason) {
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    auto fail = [&](int code) {
+        if (reason.empty()) reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        closeDb();
+        values_.clear();
+        return meansDamage(code) ? Attach::Damaged : Attach::Unusable;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (!integrityOk(db_, reason, rc)) return fail(rc);
+    if (!loadRows(db_, reason, rc)) return fail(rc);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "the file is read-only";
+        closeDb();  // the rows stay loaded
+        return Attach::Unusable;
+    }
+    rc = exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", -1,
+                                SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = sqlite3_errmsg(db_);
+        closeDb();  // keep what was read
+        return Attach::Unusable;
+    }
+    path_ = file;
+    return Attach::Ok;
+}
+
+bool SettingsStore::loadRows(sqlite3* db, std::string& reason, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = (rc & 0xff) == SQLITE_ERROR ? "no settings table of this layout: " + std::string(sqlite3_errmsg(db))
+                                             : std::string(sqlite3_errmsg(db));
+        return false;
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key = keyText ? std::string(keyText, sqlite3_column_bytes(stmt, 0)) : std::string();
+        std::string quoted = "row \"";
+        for (unsigned char c : key.substr(0, 64)) quoted += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+        quoted += key.size() > 64 ? "...\"" : "\"";
+        if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER ||
+            sqlite3_column_type(stmt, 2) != SQLITE_INTEGER) {
+            reason = quoted + " is not a key with an integer type and value";
+        } else {
+            const sqlite3_int64 type = sqlite3_column_int64(stmt, 1);
+            const sqlite3_int64 value = sqlite3_column_int64(stmt, 2);
+            if (type != kTypeBool && type != kTypeInt)
+                reason = quoted + " has unknown type " + std::to_string(type);
+            else if (value < INT_MIN || value > INT_MAX || (type == kTypeBool && value != 0 && value != 1))
+                reason = quoted + " has out-of-range value " + std::to_string(value);
+            else
+                values_[std::move(key)] = {type == kTypeBool ? Type::Bool : Type::Int, static_cast<int>(value)};
+        }
+        if (!reason.empty()) {
+            rc = SQLITE_CORRUPT;
+            break;
+        }
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc != SQLITE_OK && reason.empty()) reason = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK;
+}
+
+// Reads a file that cannot be written, without locks, logs or changes; used for memory-only mode.
+bool SettingsStore::loadReadOnly(const std::string& file) {
+    if (!values_.empty()) return true;  // attach read the rows before finding it could not write
+    sqlite3* db = nullptr;
+    const std::string uri = fileUri(file) + "?immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::string ignored;
+    bool ok = rc == SQLITE_OK && integrityOk(db, ignored, rc) && loadRows(db, ignored, rc);
+    sqlite3_close(db);
+    if (!ok) values_.clear();
+    return ok;
+}
+
+void SettingsStore::closeDb() {
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+SettingsStore::~SettingsStore() {
+    if (db_ && !unsaved_.empty()) saveUnsaved();
+    closeDb();
+}
+
+bool SettingsStore::getBool(const std::string& key) const { return getInt(key) != 0; }
+
+int SettingsStore::getInt(const std::string& key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second.value;
+}
+
+bool SettingsStore::has(const std::string& key) const { return values_.find(key) != values_.end(); }
+
+void SettingsStore::setBool(const std::string& key, bool value) { set(key, Type::Bool, value ? 1 : 0); }
+
+void SettingsStore::setInt(const std::string& key, int value) { set(key, Type::Int, value); }
+
+void SettingsStore::set(const std::string& key, Type type, int value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second.type == type && it->second.value == value && !unsaved_.contains(key))
+        return;  // already on disk
+    values_.insert_or_assign(key, Value{type, value});
+    if (!db_) return;
+    unsaved_.insert(key);
+    saveUnsaved();
+}
+
+void SettingsStore::saveUnsaved() {
+    const bool batch = unsaved_.size() > 1;
+    int rc = batch ? exec(db_, "BEGIN IMMEDIATE") : SQLITE_OK;
+    for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key) {
+        const Value& v = values_.at(*key);
+        sqlite3_bind_text(upsert_, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, typeCode(v.type));
+        sqlite3_bind_int(upsert_, 3, v.value);
+        rc = sqlite3_step(upsert_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(upsert_);
+    }
+    if (batch && rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+    if (rc != SQLITE_OK) {
+        const std::string error = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+        if (!saveFailing_)
+            log(kTag, "settings store %s cannot save (%s); keeping changes in memory and retrying on the next change",
+                path_.c_str(), error.c_str());
+        saveFailing_ = true;
+        return;
+    }
+    unsaved_.clear();
+    if (saveFailing_) log(kTag, "settings store %s saves again; earlier unsaved changes are now written", path_.c_str());
+    saveFailing_ = false;
+}
+
+std::vector<SettingsStore::Entry> SettingsStore::entries() const {
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, v] : values_) out.push_back({key, v.type, v.value});
+    return out;
+}
+
+const std::string& SettingsStore::path() const { return path_; }
+
+std::string defaultDataDir() {
+    // Relative values are invalid for XDG variables and are ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "critterdrive").string();
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && *env) home = env;
+    if (home.empty())
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    if (home.empty()) return "critterdrive";  // no home at all: the working folder
+    return (fs::path(home) / ".local/share/critterdrive").string();
+}
+
+}  // namespace eng

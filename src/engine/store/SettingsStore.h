@@ -1,0 +1,116 @@
+#pragma once
+// SettingsStore: the player's progress and options, answered from memory and written through
+// to one SQLite file, "settings.db", so that nothing acknowledged is lost when the game dies.
+//
+// Why SQLite in WAL mode with synchronous=NORMAL
+//   - Each set is one committed transaction appended to the write-ahead log. When the call
+//     returns the commit sits in the operating system's file cache, so it survives the process
+//     being killed at any instant (task killer, the OS reclaiming memory, a crash).
+//   - It costs about 15 us a set, cheap enough to write through on every change with no
+//     batching and no save points for game code to remember.
+//   - synchronous=FULL would also survive a power cut or kernel crash, at about 240 us a set
+//     (an fsync each). Losing the last few changes on power loss is the accepted trade.
+//   - SQLite's checksummed log, recovery and integrity check give damage detection for free.
+//
+// File layout
+//   One table, settings(key TEXT PRIMARY KEY, type INTEGER, value INTEGER) WITHOUT ROWID,
+//   type 1 = Bool (value 0/1), 2 = Int. The header's application_id ('CRDV') and
+//   user_version (1) mark the file as a Critterdrive store of this layout; anything else is
+//   treated as damaged, including a newer version.
+//
+// Damage at open
+//   A file that cannot be ours or is not whole (unreadable, zero length, not SQLite, truncated,
+//   failing SQLite's integrity check, foreign application id or version, missing table, a row
+//   this code could not have written) is renamed to "settings.db.damaged-N", N the first free
+//   number, its -wal/-shm/-journal beside it as "settings.db.damaged-N-wal" and so on, so the
+//   pair can still be opened by hand. Nothing is ever deleted or overwritten. One line is
+//   logged under "store" and the store starts empty.
+//   A fresh file is built as "settings.db.new" and renamed into place, so a crash during
+//   creation leaves no half-made settings.db. A zero-length settings.db can therefore only
+//   come from outside (a file system that lost the data, a tool); it holds nothing, but it is
+//   still moved aside and logged like any other damage rather than silently reused.
+//   Journal files found without their settings.db are moved aside too: replaying a stray log
+//   into a fresh file would corrupt it.
+//
+// When the disk cannot be used
+//   If the folder or a fresh file cannot be created, or an existing file can be read but not
+//   written, the store keeps working in memory only (keeping what it could read) and logs
+//   that once. A failing set (disk full, I/O error) keeps the value in memory, logs once, and
+//   every later set retries the unsaved keys too.
+//
+// One store serves one thread; open one store per file.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+class SettingsStore {
+public:
+    enum class Type { Bool, Int };
+    struct Entry {
+        std::string key;
+        Type type;
+        int value;
+        bool operator==(const Entry&) const = default;
+    };
+
+    /// Opens or creates the store file "settings.db" inside `dir` (created with parents if missing).
+    /// Never fails: a damaged or unreadable file is moved aside, one clear line is logged under tag "store", and the store starts empty.
+    /// If even the fresh file cannot be created (read-only dir), the store keeps working in memory only and logs that once.
+    static std::unique_ptr<SettingsStore> open(const std::string& dir);
+    /// An empty store with no file behind it; logs nothing.
+    static std::unique_ptr<SettingsStore> inMemory();
+
+    /// Flushes any unsaved keys one last time and closes the file.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    /// Reads answer from memory. An absent key reads false / 0. A bool read of an int key gives value != 0; an int read of a bool key gives 0/1.
+    bool getBool(const std::string& key) const;
+    int getInt(const std::string& key) const;
+    bool has(const std::string& key) const;
+
+    /// Writes through at once: when the call returns, the value survives a SIGKILL of the process.
+    void setBool(const std::string& key, bool value);
+    void setInt(const std::string& key, int value);
+
+    /// Every stored key, sorted by key.
+    std::vector<Entry> entries() const;
+    /// The file in use ("" when memory-only).
+    const std::string& path() const;
+
+private:
+    struct Value {
+        Type type;
+        int value;
+    };
+    enum class Attach { Ok, Damaged, Unusable };
+
+    SettingsStore() = default;
+    Attach attach(const std::string& file, std::string& reason);
+    bool loadRows(sqlite3* db, std::string& reason, int& rc);
+    bool loadReadOnly(const std::string& file);
+    void closeDb();
+    void set(const std::string& key, Type type, int value);
+    void saveUnsaved();
+
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> unsaved_;  // keys whose latest value has not reached the file
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    bool saveFailing_ = false;
+};
+
+/// The desktop data folder: $XDG_DATA_HOME/critterdrive, else $HOME/.local/share/critterdrive.
+std::string defaultDataDir();
+
+}  // namespace eng

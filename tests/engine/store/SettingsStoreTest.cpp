@@ -1,0 +1,408 @@
+#include "engine/store/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+
+#include "StoreTestUtil.h"
+
+namespace {
+
+using eng::SettingsStore;
+using storetest::readFile;
+using storetest::storeLines;
+using storetest::TempDir;
+using storetest::writeFile;
+namespace fs = std::filesystem;
+using Type = SettingsStore::Type;
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::setLogEcho(false);
+        eng::clearLogLines();
+    }
+    TempDir dir;
+    std::string file() const { return dir / "settings.db"; }
+};
+
+void rawSql(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string out(n, '\0');
+    for (auto& c : out) c = static_cast<char>(rng());
+    return out;
+}
+
+// A real store with enough keys to span several pages.
+void makeStore(const std::string& dir, int keys) {
+    auto store = SettingsStore::open(dir);
+    for (int i = 0; i < keys; ++i) store->setInt("level." + std::to_string(i) + ".stars.collected", i);
+}
+
+// ---- round trip ----
+
+TEST_F(StoreTest, ValuesOfBothTypesSurviveReopenSortedByKey) {
+    const std::vector<SettingsStore::Entry> written = {
+        {"sound", Type::Bool, 1},         {"music", Type::Bool, 0},       {"coins", Type::Int, INT_MAX},
+        {"debt", Type::Int, INT_MIN},     {"zero", Type::Int, 0},         {"", Type::Int, 7},
+        {"k\xc3\xa4" "fer.level", Type::Int, -3}, {"level.10", Type::Bool, 1}, {"level.9", Type::Int, 9},
+    };
+    const std::string nested = dir / "a/b/c";
+    {
+        auto store = SettingsStore::open(nested);
+        EXPECT_EQ(store->path(), nested + "/settings.db");
+        for (const auto& e : written)
+            e.type == Type::Bool ? store->setBool(e.key, e.value != 0) : store->setInt(e.key, e.value);
+    }
+    auto sorted = written;
+    std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.key < b.key; });
+
+    auto store = SettingsStore::open(nested);
+    EXPECT_EQ(store->entries(), sorted);
+    EXPECT_EQ(store->getInt("coins"), INT_MAX);
+    EXPECT_EQ(store->getInt("debt"), INT_MIN);
+    EXPECT_TRUE(storeLines().empty());
+    // A clean close folds the log back into the file and leaves no scratch behind.
+    EXPECT_FALSE(fs::exists(nested + "/settings.db.new"));
+}
+
+TEST_F(StoreTest, ReadsAcrossTypesAbsentKeysAndRetyping) {
+    {
+        auto store = SettingsStore::open(dir.path());
+        EXPECT_FALSE(store->has("missing"));
+        EXPECT_FALSE(store->getBool("missing"));
+        EXPECT_EQ(store->getInt("missing"), 0);
+
+        store->setInt("five", 5);
+        store->setInt("nought", 0);
+        store->setInt("minus", -1);
+        store->setBool("yes", true);
+        store->setBool("no", false);
+        EXPECT_TRUE(store->getBool("five"));
+        EXPECT_FALSE(store->getBool("nought"));
+        EXPECT_TRUE(store->getBool("minus"));
+        EXPECT_EQ(store->getInt("yes"), 1);
+        EXPECT_EQ(store->getInt("no"), 0);
+        EXPECT_TRUE(store->has("no"));
+
+        // A key takes the type of its latest set, also when the value stays the same.
+        store->setBool("five", true);
+        store->setInt("yes", 1);
+    }
+    auto store = SettingsStore::open(dir.path());
+    const std::vector<SettingsStore::Entry> expected = {
+        {"five", Type::Bool, 1}, {"minus", Type::Int, -1}, {"no", Type::Bool, 0},
+        {"nought", Type::Int, 0}, {"yes", Type::Int, 1},
+    };
+    EXPECT_EQ(store->entries(), expected);
+}
+
+// ---- damaged files ----
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& dir, const std::string& file)> make;
+    const char* reason;  // expected inside the parentheses of the log line
+    bool needsPermissions = false;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+const DamageCase kDamageCases[] = {
+    {"EmptyFile", [](auto&, auto& f) { writeFile(f, ""); }, "(empty file)"},
+    {"GarbageBytes", [](auto&, auto& f) { writeFile(f, randomBytes(8192, 1)); }, "(not a database)"},
+    {"PngImage",
+     [](auto&, auto& f) {
+         writeFile(f, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29) +
+                          randomBytes(200, 2));
+     },
+     "(not a database)"},
+    {"TextFile", [](auto&, auto& f) { writeFile(f, "sound=on\nmusic=off\nlevel=4\n"); }, "(not a database)"},
+    {"CutInsideHeader",
+     [](auto& d, auto& f) {
+         makeStore(d, 3);
+         writeFile(f, readFile(f).substr(0, 60));
+     },
+     "(truncated)"},
+    {"CutInsidePage",
+     [](auto& d, auto& f) {
+         makeStore(d, 400);
+         const std::string bytes = readFile(f);
+         writeFile(f, bytes.substr(0, bytes.size() - 1000));
+     },
+     "(truncated)"},
+    {"CutAtPageBoundary",
+     [](auto& d, auto& f) {
+         makeStore(d, 400);
+         const std::string bytes = readFile(f);
+         ASSERT_GT(bytes.size(), 3u * 4096);
+         writeFile(f, bytes.substr(0, 2 * 4096));
+     },
+     "malformed"},
+    {"GarbageInsidePages",
+     [](auto& d, auto& f) {
+         makeStore(d, 400);
+         std::string bytes = readFile(f);
+         bytes.replace(4096, 4096, randomBytes(4096, 3));
+         writeFile(f, bytes);
+     },
+     "(integrity check failed: "},
+    {"OtherApplicationsDatabase",
+     [](auto&, auto& f) { rawSql(f, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 3);"); },
+     "(not a Critterdrive settings file)"},
+    {"NewerVersion", [](auto& d, auto& f) { makeStore(d, 2), rawSql(f, "PRAGMA user_version=2;"); },
+     "(unsupported settings version 2)"},
+    {"MarkedButNoTable",
+     [](auto&, auto& f) {
+         rawSql(f, "PRAGMA application_id=1129464918; PRAGMA user_version=1; CREATE TABLE other(x);");
+     },
+     "no settings table"},
+    {"RowOfUnknownType", [](auto& d, auto& f) { makeStore(d, 5), rawSql(f, "UPDATE settings SET type=7 WHERE value=3;"); },
+     "unknown type 7"},
+    {"BoolRowOutOfRange",
+     [](auto& d, auto& f) {
+         {
+             auto s = SettingsStore::open(d);
+             s->setBool("sound", true);
+         }
+         rawSql(f, "UPDATE settings SET value=2;");
+     },
+     "out-of-range value 2"},
+    {"Unreadable",
+     [](auto& d, auto& f) {
+         makeStore(d, 3);
+         ::chmod(f.c_str(), 0);
+     },
+     "(unreadable: Permission denied)", true},
+};
+
+class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStoreTest, IsMovedAsideIntactLoggedOnceAndReplacedByAWorkingStore) {
+    const DamageCase& c = GetParam();
+    if (c.needsPermissions && ::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+    c.make(dir.path(), file());
+    if (HasFatalFailure()) return;
+    ::chmod(file().c_str(), 0644);
+    const std::string original = readFile(file());
+    if (c.needsPermissions) ::chmod(file().c_str(), 0);
+    eng::clearLogLines();
+
+    {
+        auto store = SettingsStore::open(dir.path());
+        EXPECT_TRUE(store->entries().empty());
+        EXPECT_EQ(store->path(), file());
+        const auto lines = storeLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("settings store " + file() + " is damaged ("), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find('\n'), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("moved aside to settings.db.damaged-1, starting with defaults"), std::string::npos)
+            << lines[0];
+        store->setInt("after", 42);
+    }
+
+    const std::string aside = dir / "settings.db.damaged-1";
+    ::chmod(aside.c_str(), 0644);
+    EXPECT_EQ(readFile(aside), original) << "the damaged file must be kept byte for byte";
+
+    eng::clearLogLines();
+    auto store = SettingsStore::open(dir.path());
+    EXPECT_EQ(store->entries(), (std::vector<SettingsStore::Entry>{{"after", Type::Int, 42}}));
+    EXPECT_TRUE(storeLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, DamagedFileTakesFirstFreeNumberWithItsJournalAndLeavesOlderOnesAlone) {
+    writeFile(dir / "settings.db.damaged-1", "older");
+    writeFile(dir / "settings.db.damaged-2-wal", "older log");
+    writeFile(file(), "not sqlite");
+    writeFile(file() + "-wal", "its log");
+    writeFile(file() + "-shm", "its index");
+
+    auto store = SettingsStore::open(dir.path());
+    EXPECT_EQ(storeLines().size(), 1u);
+    EXPECT_TRUE(eng::logContains("store", "moved aside to settings.db.damaged-3,"));
+    EXPECT_EQ(readFile(dir / "settings.db.damaged-1"), "older");
+    EXPECT_EQ(readFile(dir / "settings.db.damaged-2-wal"), "older log");
+    EXPECT_EQ(readFile(dir / "settings.db.damaged-3"), "not sqlite");
+    EXPECT_EQ(readFile(dir / "settings.db.damaged-3-wal"), "its log");
+    EXPECT_EQ(readFile(dir / "settings.db.damaged-3-shm"), "its index");
+    store->setBool("works", true);
+    EXPECT_TRUE(SettingsStore::open(dir.path())->getBool("works"));
+}
+
+TEST_F(StoreTest, JournalWithoutItsDatabaseIsMovedAsideBeforeAFreshStoreIsMade) {
+    // A log left from an older file would be replayed into the fresh one.
+    writeFile(file() + "-wal", randomBytes(5000, 4));
+    auto store = SettingsStore::open(dir.path());
+    EXPECT_EQ(storeLines().size(), 1u);
+    EXPECT_TRUE(eng::logContains("store", "moved them aside to settings.db.damaged-1-wal"));
+    EXPECT_TRUE(fs::exists(dir / "settings.db.damaged-1-wal"));
+    store->setInt("n", 1);
+    EXPECT_EQ(SettingsStore::open(dir.path())->getInt("n"), 1);
+}
+
+// ---- disk trouble ----
+
+TEST_F(StoreTest, FolderThatCannotBeMadeGivesAMemoryOnlyStoreThatLogsOnce) {
+    writeFile(dir / "blocker", "a file where the folder should go");
+    auto store = SettingsStore::open(dir / "blocker/critterdrive");
+    EXPECT_EQ(store->path(), "");
+    store->setInt("coins", 3);
+    store->setBool("sound", true);
+    EXPECT_EQ(store->getInt("coins"), 3);
+    EXPECT_EQ(store->entries().size(), 2u);
+    ASSERT_EQ(storeLines().size(), 1u);
+    EXPECT_NE(storeLines()[0].find("memory only"), std::string::npos) << storeLines()[0];
+}
+
+TEST_F(StoreTest, ReadOnlyFolderGivesAMemoryOnlyStore) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+    ::chmod(dir.path().c_str(), 0555);
+    auto store = SettingsStore::open(dir.path());
+    EXPECT_EQ(store->path(), "");
+    store->setInt("coins", 3);
+    EXPECT_EQ(store->getInt("coins"), 3);
+    ASSERT_EQ(storeLines().size(), 1u);
+    EXPECT_NE(storeLines()[0].find("memory only"), std::string::npos) << storeLines()[0];
+}
+
+TEST_F(StoreTest, StoreInReadOnlyFolderKeepsItsValuesAndIsNeitherMovedNorChanged) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+    makeStore(dir.path(), 3);
+    const std::string original = readFile(file());
+    ::chmod(dir.path().c_str(), 0555);
+    {
+        auto store = SettingsStore::open(dir.path());
+        EXPECT_EQ(store->path(), "");
+        EXPECT_EQ(store->getInt("level.2.stars.collected"), 2);
+        store->setInt("level.2.stars.collected", 5);
+        EXPECT_EQ(store->getInt("level.2.stars.collected"), 5);
+        ASSERT_EQ(storeLines().size(), 1u);
+        EXPECT_NE(storeLines()[0].find("using the values it holds"), std::string::npos) << storeLines()[0];
+    }
+    EXPECT_EQ(readFile(file()), original);
+    EXPECT_FALSE(fs::exists(dir / "settings.db.damaged-1"));
+}
+
+// Caps the size of files this process may write, so that SQLite's next append fails for real.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit capped = old_;
+        capped.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_;
+};
+
+TEST_F(StoreTest, FailingWritesKeepValuesLogOnceAndAreWrittenWhenTheDiskRecovers) {
+    auto store = SettingsStore::open(dir.path());
+    store->setInt("a", 1);
+    ASSERT_TRUE(fs::exists(file() + "-wal"));
+    {
+        FileSizeLimit full(fs::file_size(file() + "-wal"));
+        store->setInt("b", 2);
+        store->setBool("c", true);
+        store->setInt("a", 10);
+    }
+    EXPECT_EQ(store->getInt("a"), 10);
+    EXPECT_EQ(store->getInt("b"), 2);
+    EXPECT_TRUE(store->getBool("c"));
+    ASSERT_EQ(storeLines().size(), 1u);
+    EXPECT_NE(storeLines()[0].find("cannot save"), std::string::npos) << storeLines()[0];
+
+    store->setInt("d", 4);  // the disk has room again: this write carries the unsaved ones along
+    EXPECT_EQ(storeLines().size(), 2u);
+    store.reset();
+    eng::clearLogLines();
+    const std::vector<SettingsStore::Entry> expected = {
+        {"a", Type::Int, 10}, {"b", Type::Int, 2}, {"c", Type::Bool, 1}, {"d", Type::Int, 4}};
+    EXPECT_EQ(SettingsStore::open(dir.path())->entries(), expected);
+    EXPECT_TRUE(storeLines().empty());
+}
+
+TEST_F(StoreTest, CreationThatCannotWriteGivesAMemoryOnlyStoreAndNoHalfMadeFile) {
+    std::unique_ptr<SettingsStore> store;
+    {
+        FileSizeLimit full(0);
+        store = SettingsStore::open(dir.path());
+    }
+    EXPECT_EQ(store->path(), "");
+    ASSERT_EQ(storeLines().size(), 1u);
+    EXPECT_NE(storeLines()[0].find("memory only"), std::string::npos) << storeLines()[0];
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_FALSE(fs::exists(file() + ".new"));
+    store->setInt("coins", 2);
+    EXPECT_EQ(store->getInt("coins"), 2);
+}
+
+// ---- data folder ----
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~EnvVar() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DefaultDataDir, FollowsXdgThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/home/kid", "/data/xdg/critterdrive"},
+        {"/data/xdg/", "/home/kid", "/data/xdg/critterdrive"},
+        {nullptr, "/home/kid", "/home/kid/.local/share/critterdrive"},
+        {"", "/home/kid", "/home/kid/.local/share/critterdrive"},
+        {"relative/xdg", "/home/kid", "/home/kid/.local/share/critterdrive"},  // relative XDG paths are invalid
+    };
+    for (const auto& c : cases) {
+        EnvVar xdg("XDG_DATA_HOME", c.xdg);
+        EnvVar home("HOME", c.home);
+        EXPECT_EQ(eng::defaultDataDir(), c.expected) << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
+}  // namespace
