@@ -63,50 +63,56 @@ std::u16string toUtf16(std::string_view utf8) {
     size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        int length = 0;
-        char32_t code = 0;
-        char32_t minimum = 0;
         if (lead < 0x80) {
             out.push_back(lead);
             ++i;
             continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, code = lead & 0x1F, minimum = 0x80;
+        }
+        // Sequence length, payload bits of the lead byte, and the smallest code it may carry.
+        size_t length = 0;
+        char32_t code = 0;
+        char32_t minimum = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            code = lead & 0x1F;
+            minimum = 0x80;
         } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, code = lead & 0x0F, minimum = 0x800;
+            length = 3;
+            code = lead & 0x0F;
+            minimum = 0x800;
         } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, code = lead & 0x07, minimum = 0x10000;
+            length = 4;
+            code = lead & 0x07;
+            minimum = 0x10000;
         }
-        int taken = 1;
-        bool valid = length > 0;
-        for (; valid && taken < length; ++taken) {
-            if (i + taken >= utf8.size()) {
-                valid = false;
-                break;
-            }
-            const auto next = static_cast<unsigned char>(utf8[i + taken]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            code = (code << 6) | (next & 0x3F);
+        size_t taken = 1;
+        while (taken < length && i + taken < utf8.size() &&
+               (static_cast<unsigned char>(utf8[i + taken]) & 0xC0) == 0x80) {
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + taken]) & 0x3F);
+            ++taken;
         }
-        if (valid && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) valid = false;
+        const bool valid = length > 0 && taken == length && code >= minimum && code <= 0x10FFFF &&
+                           (code < 0xD800 || code > 0xDFFF);
+        i += taken;  // when invalid: the bad lead byte alone, or with the continuation bytes that fit
         if (!valid) {
             out.push_back(u'\uFFFD');
-            i += taken;  // a bad lead byte alone, or the lead and the continuation bytes that fit
-            continue;
-        }
-        if (code >= 0x10000) {
+        } else if (code >= 0x10000) {
             code -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
         } else {
             out.push_back(static_cast<char16_t>(code));
         }
-        i += length;
     }
     return out;
+}
+
+/// A binary class name with slashes ("com/example/Host"): what FindClass and the stand-in
+/// agree on. Dotted names and "Lcom/example/Host;" descriptors are refused rather than
+/// left to VM-specific leniency.
+bool isSlashClassPath(std::string_view path) {
+    return !path.empty() && path.find_first_of(".;[") == std::string_view::npos && path.front() != '/' &&
+           path.back() != '/';
 }
 
 /// The environment a lookup was made on, or null for an empty info.
@@ -193,8 +199,12 @@ bool JniJavaBridge::getStaticMethodInfo(JavaMethodInfo& info, const char* classP
                                         const char* signature) {
     info = {};
     JNIEnv* env = currentEnv();
-    if (!env || !classPath || !method || !signature) {
-        notFound_.report(classPath, method, signature, env ? "incomplete name" : "no Java environment");
+    const char* refused = !env                                      ? "no Java environment"
+                          : !classPath || !isSlashClassPath(classPath) ? "not a slash-separated class path"
+                          : !method || !signature                     ? "no method name or signature"
+                                                                      : nullptr;
+    if (refused) {
+        notFound_.report(classPath, method, signature, refused);
         return false;
     }
     // JNI may not be called with an exception pending; one left by other code is reported here.

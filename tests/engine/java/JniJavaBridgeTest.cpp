@@ -108,6 +108,8 @@ TEST_F(AdmobHelperJniTest, MissingClassOrMethodDoesNothingAndLeavesNoException) 
     EXPECT_FALSE(bridge.getStaticMethodInfo(info, "com/tarnholm/wumple/Connectivity", "isConnected", "()I"));
     EXPECT_FALSE(bridge.getStaticMethodInfo(info, "com/tarnholm/wumple/Connectivity", "isOnline", "()Z"));
     EXPECT_FALSE(bridge.getStaticMethodInfo(info, "not a class name", "isConnected", "()Z"));
+    EXPECT_FALSE(bridge.getStaticMethodInfo(info, "com.tarnholm.wumple.Connectivity", "isConnected", "()Z"));
+    EXPECT_FALSE(bridge.getStaticMethodInfo(info, "Lcom/tarnholm/wumple/Connectivity;", "isConnected", "()Z"));
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_EQ(info.env, nullptr);
     EXPECT_EQ(info.classRef, nullptr);
@@ -117,16 +119,26 @@ TEST_F(AdmobHelperJniTest, MissingClassOrMethodDoesNothingAndLeavesNoException) 
 
 TEST_F(AdmobHelperJniTest, ThrowingJavaLeavesNoExceptionPending) {
     AppActivityClassName = kThrowing;
-    callEveryHelper("https://example.org/x");
-    EXPECT_FALSE(env->ExceptionCheck());
-    for (const char* text : {"java.lang.RuntimeException: loadAdmob broke", "showAd broke", "hideAd broke",
-                             "java.lang.IllegalArgumentException: bad address https://example.org/x"})
-        EXPECT_EQ(javaLinesContaining(text), 1) << text;
-
     setConnectivity(true, true);
-    EXPECT_FALSE(AdmobHelper::isInternetConnected());
-    EXPECT_FALSE(env->ExceptionCheck());
-    EXPECT_EQ(javaLinesContaining("java.lang.IllegalStateException: network check failed"), 1);
+    struct Case {
+        void (*call)();
+        const char* logged;
+    };
+    const Case cases[] = {
+        {AdmobHelper::loadAdmob, "from a void method: java.lang.RuntimeException: loadAdmob broke"},
+        {AdmobHelper::showAd, "from a void method: java.lang.RuntimeException: showAd broke"},
+        {AdmobHelper::hideAd, "from a void method: java.lang.RuntimeException: hideAd broke"},
+        {[] { AdmobHelper::showMoreApps("https://example.org/x"); },
+         "from a void(String) method: java.lang.IllegalArgumentException: bad address https://example.org/x"},
+        {[] { EXPECT_FALSE(AdmobHelper::isInternetConnected()); },
+         "from a boolean method: java.lang.IllegalStateException: network check failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        c.call();
+        EXPECT_FALSE(env->ExceptionCheck());
+        EXPECT_EQ(javaLinesContaining(c.logged), 1);
+    }
 
     // An exception someone else left pending is reported and cleared rather than breaking the lookup.
     AppActivityClassName = kActivity;
