@@ -1,5 +1,7 @@
 #include "race/HelloWorld.h"
 
+#include "race/RaceProbe.h"
+
 #include "app/ScreenManager.h"
 #include "app/ScreenScene.h"
 #include "engine/Engine.h"
@@ -17,4 +19,13 @@ bool HelloWorld::init() {
         ScreenManager::backTo(ChooseLevel::createScene());
     });
     return true;
+}
+
+RaceProbe probeRunningRace() {
+    RaceProbe probe;
+    auto* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getName() != "HelloWorld") return probe;
+    for (auto* child : scene->getChildren())
+        if (dynamic_cast<HelloWorld*>(child)) probe.active = true;
+    return probe;
 }

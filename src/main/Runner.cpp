@@ -1,0 +1,283 @@
+#include "main/Runner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/GameState.h"
+#include "app/ScreenManager.h"
+#include "engine/Engine.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/store/SettingsStore.h"
+#include "main/Json.h"
+#include "race/RaceProbe.h"
+
+namespace runner {
+
+namespace {
+
+eng::HeadlessPlatform::Options platformOptions(const Options& options) {
+    eng::HeadlessPlatform::Options p;
+    p.size = options.size;
+    p.fps = options.fps;
+    p.assetRoot = options.assetRoot;
+    p.seed = options.seed;
+    return p;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool parseFloat(const std::string& text, float& value) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+    value = static_cast<float>(v);
+    return true;
+}
+
+bool parseLong(const std::string& text, long& value) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0') return false;
+    value = v;
+    return true;
+}
+
+bool parseIntArg(const std::string& text, int& value) {
+    long v = 0;
+    if (!parseLong(text, v) || v < -2147483647L - 1 || v > 2147483647L) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+bool parseSize(const std::string& text, eng::Size& size) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    long w = 0, h = 0;
+    if (!parseLong(text.substr(0, x), w) || !parseLong(text.substr(x + 1), h)) return false;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    size = eng::Size(float(w), float(h));
+    return true;
+}
+
+struct Runner::Impl {
+    explicit Impl(const Options& options) : platform(platformOptions(options)) {}
+    eng::HeadlessPlatform platform;
+    std::size_t audioSeen = 0;
+    std::size_t messagesSeen = 0;
+};
+
+Runner::Runner(const Options& options) : options_(options), impl_(std::make_unique<Impl>(options)) {}
+
+Runner::~Runner() { eng::Director::getInstance()->reset(); }
+
+void Runner::launch() {
+    eng::UserDefault::getInstance()->openAt(options_.dataDir.empty() ? eng::defaultDataDir() : options_.dataDir);
+    AppDelegate* app = critterdrive_app_init(nullptr, nullptr);
+    impl_->platform.launch(*app);
+    advanceFrames(1);
+}
+
+void Runner::advanceFrames(long count) {
+    for (long i = 0; i < count; ++i) {
+        impl_->platform.frame();
+        if (afterFrame_) afterFrame_();
+    }
+}
+
+eng::Vec2 Runner::designToScreen(float x, float y) const {
+    return eng::Vec2(x * options_.size.width / 1024.0f, y * options_.size.height / 768.0f);
+}
+
+int Runner::run(std::istream& script, std::ostream& out, std::ostream& err) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        std::string error;
+        if (!runLine(line, number, out, error)) {
+            err << "line " << number << ": " << error << std::endl;
+            return 2;
+        }
+    }
+    out << stateJson() << std::endl;
+    return 0;
+}
+
+bool Runner::runLine(const std::string& rawLine, int /*lineNumber*/, std::ostream& out, std::string& error) {
+    const std::string line = rawLine.substr(0, rawLine.find('#'));
+    const auto w = words(line);
+    if (w.empty()) return true;
+    const std::string& cmd = w[0];
+    auto wantArgs = [&](std::size_t n, const char* usage) {
+        if (w.size() == n + 1) return true;
+        error = std::string("'") + cmd + "' takes " + usage;
+        return false;
+    };
+    auto& platform = impl_->platform;
+
+    if (cmd == "wait") {
+        float seconds = 0;
+        if (!wantArgs(1, "one number of seconds")) return false;
+        if (!parseFloat(w[1], seconds) || seconds < 0) { error = "bad number of seconds '" + w[1] + "'"; return false; }
+        advanceFrames(std::lround(double(seconds) * options_.fps));
+    } else if (cmd == "frames") {
+        long n = 0;
+        if (!wantArgs(1, "one frame count")) return false;
+        if (!parseLong(w[1], n) || n < 0) { error = "bad frame count '" + w[1] + "'"; return false; }
+        advanceFrames(n);
+    } else if (cmd == "tap") {
+        float x = 0, y = 0;
+        if (!wantArgs(2, "X Y")) return false;
+        if (!parseFloat(w[1], x) || !parseFloat(w[2], y)) { error = "bad point"; return false; }
+        platform.touchDown(0, designToScreen(x, y));
+        advanceFrames(1);
+        platform.touchUp(0);
+    } else if (cmd == "down" || cmd == "move") {
+        int id = 0;
+        float x = 0, y = 0;
+        if (!wantArgs(3, "ID X Y")) return false;
+        if (!parseIntArg(w[1], id) || !parseFloat(w[2], x) || !parseFloat(w[3], y)) { error = "bad finger or point"; return false; }
+        if (cmd == "down")
+            platform.touchDown(id, designToScreen(x, y));
+        else
+            platform.touchMove(id, designToScreen(x, y));
+    } else if (cmd == "up") {
+        int id = 0;
+        if (!wantArgs(1, "ID")) return false;
+        if (!parseIntArg(w[1], id)) { error = "bad finger '" + w[1] + "'"; return false; }
+        platform.touchUp(id);
+    } else if (cmd == "key") {
+        if (!wantArgs(1, "a key name (back)")) return false;
+        if (w[1] != "back") { error = "unknown key '" + w[1] + "' (only 'back')"; return false; }
+        platform.keyRelease(eng::KeyCode::Back);
+    } else if (cmd == "background") {
+        if (!wantArgs(0, "no arguments")) return false;
+        platform.enterBackground();
+    } else if (cmd == "foreground") {
+        if (!wantArgs(0, "no arguments")) return false;
+        platform.enterForeground();
+    } else if (cmd == "set") {
+        if (!wantArgs(3, "KEY bool|int VALUE")) return false;
+        const std::string& key = w[1];
+        int value = 0;
+        if (w[2] == "bool") {
+            if (w[3] == "true") value = 1;
+            else if (w[3] == "false") value = 0;
+            else if (!parseIntArg(w[3], value)) { error = "bad bool value '" + w[3] + "'"; return false; }
+            eng::UserDefault::getInstance()->setBoolForKey(key.c_str(), value != 0);
+        } else if (w[2] == "int") {
+            if (!parseIntArg(w[3], value)) { error = "bad int value '" + w[3] + "'"; return false; }
+            eng::UserDefault::getInstance()->setIntegerForKey(key.c_str(), value);
+        } else {
+            error = "type must be bool or int, not '" + w[2] + "'";
+            return false;
+        }
+    } else if (cmd == "race") {
+        int theme = 0, car = 0, level = 0;
+        if (!wantArgs(3, "THEME CAR LEVEL")) return false;
+        if (!parseIntArg(w[1], theme) || !parseIntArg(w[2], car) || !parseIntArg(w[3], level)) {
+            error = "bad race numbers";
+            return false;
+        }
+        if (theme < 1 || theme > 8 || car < 1 || car > 8 || level < 1 || level > 9) {
+            error = "race needs THEME 1-8, CAR 1-8, LEVEL 1-9";
+            return false;
+        }
+        selectedTheme = theme;
+        selectedCar = car;
+        LevelNumber = level;
+        ScreenManager::onRace();
+    } else if (cmd == "state") {
+        if (!wantArgs(0, "no arguments")) return false;
+        out << stateJson() << std::endl;
+    } else if (cmd == "screenshot") {
+        if (!wantArgs(1, "a file name")) return false;
+        if (!screenshot_) { error = "screenshot needs offscreen rendering: run with --render"; return false; }
+        std::string why;
+        if (!screenshot_(w[1], &why)) { error = "screenshot failed: " + why; return false; }
+    } else {
+        error = "unknown command '" + cmd + "'";
+        return false;
+    }
+    return true;
+}
+
+std::string Runner::stateJson() {
+    auto* director = eng::Director::getInstance();
+    auto* audio = eng::AudioEngine::getInstance();
+    std::ostringstream s;
+    s << "{\"t\": " << jsonNumber(director->getTotalTime());
+    auto* scene = director->getRunningScene();
+    s << ", \"scene\": " << (scene ? jsonString(scene->getName()) : std::string("null"));
+
+    s << ", \"store\": {";
+    bool first = true;
+    for (const auto& entry : eng::UserDefault::getInstance()->store().entries()) {
+        s << (first ? "" : ", ") << jsonString(entry.key) << ": ";
+        if (entry.type == eng::SettingsStore::Type::Bool)
+            s << (entry.value ? "true" : "false");
+        else
+            s << entry.value;
+        first = false;
+    }
+    s << "}";
+
+    s << ", \"globals\": {\"selectedTheme\": " << selectedTheme << ", \"selectedCar\": " << selectedCar
+      << ", \"LevelNumber\": " << LevelNumber << ", \"levelClear\": " << levelClear << ", \"moveState\": " << moveState
+      << ", \"accStop\": " << accStop << ", \"_touchOnGrass\": " << _touchOnGrass
+      << ", \"endFlagStaus\": " << (endFlagStaus ? "true" : "false") << ", \"indicateDevice\": " << indicateDevice
+      << ", \"isCBInterShow\": " << isCBInterShow << ", \"AlertIndex\": " << AlertIndex << ", \"RingIndex\": " << RingIndex
+      << "}";
+
+    s << ", \"audio\": {\"music\": "
+      << (audio->isBackgroundMusicPlaying() && !audio->isBackgroundMusicPaused() ? "true" : "false")
+      << ", \"musicFile\": "
+      << (audio->isBackgroundMusicPlaying() ? jsonString(audio->getBackgroundMusicFile()) : std::string("null"))
+      << ", \"effects\": [";
+    const auto& calls = audio->calls();
+    if (impl_->audioSeen > calls.size()) impl_->audioSeen = 0;
+    first = true;
+    for (std::size_t i = impl_->audioSeen; i < calls.size(); ++i) {
+        if (calls[i].op != "playEffect") continue;
+        s << (first ? "" : ", ") << jsonString(calls[i].file);
+        first = false;
+    }
+    impl_->audioSeen = calls.size();
+    s << "]}";
+
+    s << ", \"messages\": [";
+    const auto& messages = eng::shownMessages();
+    if (impl_->messagesSeen > messages.size()) impl_->messagesSeen = 0;
+    for (std::size_t i = impl_->messagesSeen; i < messages.size(); ++i)
+        s << (i == impl_->messagesSeen ? "" : ", ") << "{\"title\": " << jsonString(messages[i].title)
+          << ", \"text\": " << jsonString(messages[i].text) << "}";
+    impl_->messagesSeen = messages.size();
+    s << "]";
+
+    const RaceProbe race = probeRunningRace();
+    if (race.active) {
+        s << ", \"race\": {\"car\": [" << jsonNumber(race.carX) << ", " << jsonNumber(race.carY)
+          << "], \"speed\": " << jsonNumber(race.speed) << ", \"coins\": " << race.coins << ", \"picked\": " << race.picked
+          << ", \"coinsTotal\": " << race.coinsTotal << ", \"obstacles\": " << race.obstacles << ", \"flag\": ";
+        if (race.hasFlag)
+            s << "[" << jsonNumber(race.flagX) << ", " << jsonNumber(race.flagY) << "]";
+        else
+            s << "null";
+        s << "}";
+    }
+    s << "}";
+    return s.str();
+}
+
+}  // namespace runner

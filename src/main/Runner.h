@@ -1,0 +1,62 @@
+#pragma once
+// The headless runner: the game's automation interface. It launches the game on the headless
+// backend and executes a script, one command per line ('#' starts a comment):
+//   wait S | frames N | tap X Y | down ID X Y | move ID X Y | up ID | key back
+//   background | foreground | set KEY bool|int VALUE | race THEME CAR LEVEL
+//   state | screenshot FILE
+// Points are design points (1024 x 768 layout), scaled to the screen like every screen does.
+// `state` prints one line of JSON; a final state follows the last line. A line that cannot be
+// read stops the run with a message naming the line and exit code 2.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "engine/base/Types.h"
+
+namespace runner {
+
+struct Options {
+    eng::Size size{1024.0f, 768.0f};
+    std::string dataDir;      ///< settings folder (the desktop default when empty)
+    std::string assetRoot;    ///< asset pack (the build tree's when empty)
+    std::uint64_t seed = 1;
+    double fps = 60.0;
+    bool render = false;      ///< offscreen rendering, enabling `screenshot`
+};
+
+/// Draws the current frame into a PNG; set when offscreen rendering is available.
+using ScreenshotFn = std::function<bool(const std::string& file, std::string* error)>;
+
+class Runner {
+public:
+    explicit Runner(const Options& options);
+    ~Runner();
+    /// Launches the game (store opening included) up to its first frame.
+    void launch();
+    /// Runs every line of `script`, printing to `out` and errors to `err`; returns the exit code.
+    int run(std::istream& script, std::ostream& out, std::ostream& err);
+    /// Runs one line (1-based `lineNumber` for messages). False on an unreadable line (message in `error`).
+    bool runLine(const std::string& line, int lineNumber, std::ostream& out, std::string& error);
+    /// The JSON state line (without newline).
+    std::string stateJson();
+    void setScreenshot(ScreenshotFn fn) { screenshot_ = std::move(fn); }
+    /// Called after every frame the runner advances (offscreen rendering hooks in here).
+    void setAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+
+private:
+    void advanceFrames(long count);
+    eng::Vec2 designToScreen(float x, float y) const;
+    Options options_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    ScreenshotFn screenshot_;
+    std::function<void()> afterFrame_;
+};
+
+/// Parses "WxH" into a size; false when malformed or not positive.
+bool parseSize(const std::string& text, eng::Size& size);
+
+}  // namespace runner

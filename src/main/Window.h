@@ -1,0 +1,10 @@
+#pragma once
+// The desktop window and offscreen rendering, where this build has them.
+
+#include "main/Runner.h"
+
+/// Plays the game in a window until it is closed; returns the exit code. Without a display it
+/// says so in one line and points at the headless runner.
+int runWindow(const runner::Options& options);
+/// Gives `run` offscreen rendering and its screenshot command. False (with a message) when unavailable.
+bool attachOffscreenRenderer(runner::Runner& run, const runner::Options& options);
