@@ -53,7 +53,9 @@ namespace eng {
 
 class SettingsStore {
 public:
+    /// The kind a key was last set as.
     enum class Type { Bool, Int };
+    /// One stored key as entries() lists it.
     struct Entry {
         std::string key;
         Type type;

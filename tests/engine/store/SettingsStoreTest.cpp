@@ -83,7 +83,7 @@ TEST_F(StoreTest, ValuesOfBothTypesSurviveReopenSortedByKey) {
     EXPECT_EQ(store->getInt("coins"), INT_MAX);
     EXPECT_EQ(store->getInt("debt"), INT_MIN);
     EXPECT_TRUE(storeLines().empty());
-    // A clean close folds the log back into the file and leaves no scratch behind.
+    // Creation builds its scratch file aside and leaves none behind.
     EXPECT_FALSE(fs::exists(nested + "/settings.db.new"));
 }
 
