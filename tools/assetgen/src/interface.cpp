@@ -1,0 +1,2 @@
+#include "pack.hpp"
+namespace assetgen { void addInterface(Pack&) {} }

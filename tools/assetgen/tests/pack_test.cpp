@@ -1,0 +1,2 @@
+TEST(x,y){}
+#include <gtest/gtest.h>
