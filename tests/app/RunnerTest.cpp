@@ -1,0 +1,101 @@
+// The headless runner, driven as a separate process the way automation uses it.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "GameHarness.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+RunResult runGame(const std::string& args, const std::string& script) {
+    const std::string dir = testsupport::makeTempDir("critterdrive-runner");
+    const std::string scriptFile = dir + "/script.txt";
+    std::ofstream(scriptFile) << script;
+    const std::string errFile = dir + "/err.txt";
+    const std::string command = std::string(CRITTERDRIVE_EXE) + " --headless --data " + dir + "/data " + args +
+                                " --script " + scriptFile + " 2>" + errFile;
+    RunResult result;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer;
+        while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream err(errFile);
+    std::stringstream errText;
+    errText << err.rdbuf();
+    result.err = errText.str();
+    testsupport::removeTree(dir);
+    return result;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+}  // namespace
+
+TEST(Runner, PrintsAStateLinePerCommandAndAFinalOne) {
+    const auto r = runGame("", "state\nwait 1   # a comment\n\nset PhoneCoinValue int 42\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 3u) << r.out;
+    EXPECT_NE(out[0].find("\"scene\": \"Splash\""), std::string::npos) << out[0];
+    EXPECT_NE(out[0].find("\"isSound\": true"), std::string::npos);
+    EXPECT_NE(out[0].find("\"Car0Purchase\": 1"), std::string::npos);
+    EXPECT_NE(out[0].find("\"globals\": {\"selectedTheme\": 0"), std::string::npos);
+    EXPECT_NE(out[0].find("\"audio\": {\"music\""), std::string::npos);
+    EXPECT_NE(out[1].find("\"PhoneCoinValue\": 42"), std::string::npos) << out[1];
+    EXPECT_NE(out[1].find("\"t\": 1.0"), std::string::npos) << out[1];
+}
+
+TEST(Runner, AnUnreadableLineStopsTheRunWithItsNumber) {
+    struct Case { const char* script; const char* mentions; };
+    const Case cases[] = {
+        {"state\nfly 3\nstate\n", "line 2"},
+        {"wait x\n", "line 1"},
+        {"set isSound text 1\n", "bool or int"},
+        {"tap 10\n", "line 1"},
+        {"race 9 1 1\n", "THEME 1-8"},
+        {"key menu\n", "only 'back'"},
+        {"screenshot shot.png\n", "--render"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runGame("", c.script);
+        EXPECT_EQ(r.exitCode, 2) << c.script;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.script << " → " << r.err;
+        EXPECT_LE(lines(r.out).size(), 1u) << "nothing after the bad line runs: " << r.out;
+    }
+}
+
+TEST(Runner, RaceCommandSetsTheChoicesAndSlidesTheRaceIn) {
+    const auto r = runGame("--size 1136x640", "race 3 2 5\nframes 1\nstate\nwait 1\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_NE(out[0].find("\"scene\": \"transition\""), std::string::npos) << out[0];
+    EXPECT_NE(out[1].find("\"scene\": \"HelloWorld\""), std::string::npos) << out[1];
+    EXPECT_NE(out[1].find("\"selectedTheme\": 3, \"selectedCar\": 2, \"LevelNumber\": 5"), std::string::npos);
+    EXPECT_NE(out[1].find("\"indicateDevice\": 5"), std::string::npos);
+}
+
+TEST(Runner, BadOptionsAreRefusedClearly) {
+    const auto r = runGame("--size 0x768", "");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;
+}
