@@ -43,8 +43,9 @@ std::string frameName(const CarInfo& car, int n);
 /// The selection-screen picture of a car, "car_%d.png".
 std::string previewPicture(const CarInfo& car);
 
-/// What an obstacle is made of; decides how it is painted.
-enum class Material { Rock, CityBlock, Sand, Grass, Mountain, Candy, Ice, Snowball, Beach, Ball, Crab, Umbrella };
+/// What an obstacle is made of; decides how it is painted (Hay: bales and rolls of the hill farm,
+/// CityBlock: road-works cones and barriers, Ball: beach balls, Crab: the animated beach crab).
+enum class Material { Rock, CityBlock, Sand, Hay, Mountain, Candy, Ice, Snowball, Beach, Ball, Crab, Umbrella };
 
 /// One obstacle picture with its collision outline: a polygon, or a circle when radius > 0.
 struct ObstacleInfo {

@@ -8,6 +8,7 @@
 #include "catalogue.hpp"
 #include "motifs.hpp"
 #include "pack.hpp"
+#include "vehicles.hpp"
 
 namespace assetgen {
 namespace {
@@ -563,7 +564,8 @@ void drawWheelPart(cairo_t* cr, double cx, double cy, double r, Rgb colour) {
   cairo_fill(cr);
 }
 
-void drawWholeCar(cairo_t* cr, const CarInfo& car, bool withWheelPart) {
+void drawWholeCar(cairo_t* cr, const CarInfo& car) {
+  const bool withWheelPart = car.number != 2;  // the tortoise keeps its wheel part hidden
   const CarArt& a = carArt()[car.number - 1];
   drawChassis(cr, car, lookOf(0, car.frameCount));
   // Sprites are drawn front wheel, rear wheel, wheel part over the body, as in a race.
@@ -621,17 +623,8 @@ void addCar(Pack& pack, const CarInfo& car) {
   // Selection-screen preview: the assembled car standing on a soft shadow.
   pack.addPicture(previewPicture(car), 402, 256, [car](Canvas& c) {
     cairo_t* cr = c.cr();
-    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
-    auto grow = [&](double x, double y) {
-      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-    };
-    const Size f = chassisFrame(car);
-    grow(-f.w / 2.0, -f.h / 2.0);
-    grow(f.w / 2.0, f.h / 2.0);
-    for (auto [o, r] : {std::pair{car.frontOffset, car.frontRadius}, std::pair{car.rearOffset, car.rearRadius}}) {
-      grow(o.x - r, o.y - r);
-      grow(o.x + r, o.y + r);
-    }
+    double x0, y0, x1, y1;
+    assembledCarExtents(car, x0, y0, x1, y1);
     const double scale = std::min((c.width() - 24) / (x1 - x0), (c.height() - 24) / (y1 - y0));
     const double cx = c.width() / 2.0 - (x0 + x1) / 2 * scale, cy = c.height() / 2.0 + (y0 + y1) / 2 * scale;
     ellipsePath(cr, c.width() / 2.0, cy - y0 * scale - 4, (x1 - x0) * scale * 0.45, 9);
@@ -639,11 +632,21 @@ void addCar(Pack& pack, const CarInfo& car) {
     cairo_fill(cr);
     designSpace(cr, cx, cy);
     cairo_scale(cr, scale, scale);
-    drawWholeCar(cr, car, car.number != 2);
+    drawAssembledCar(cr, car);
   });
 }
 
 }  // namespace
+
+void drawAssembledCar(cairo_t* cr, const CarInfo& car) { drawWholeCar(cr, car); }
+
+void assembledCarExtents(const CarInfo& car, double& x0, double& y0, double& x1, double& y1) {
+  const Size f = chassisFrame(car);
+  x0 = -f.w / 2.0, x1 = f.w / 2.0, y0 = -f.h / 2.0, y1 = f.h / 2.0;
+  for (auto [o, r] : {std::pair{car.frontOffset, car.frontRadius}, std::pair{car.rearOffset, car.rearRadius}}) {
+    x0 = std::min(x0, o.x - r), x1 = std::max(x1, o.x + r), y0 = std::min(y0, o.y - r), y1 = std::max(y1, o.y + r);
+  }
+}
 
 void addVehicles(Pack& pack) {
   for (const CarInfo& car : cars()) addCar(pack, car);
