@@ -1,0 +1,425 @@
+#include "engine/platform/sdl/GlRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/media/Texture.h"
+#include "engine/scene/Sprite.h"
+
+namespace eng {
+
+namespace {
+
+constexpr GLuint kPosition = 0;
+constexpr GLuint kTexCoord = 1;
+constexpr GLuint kColor = 2;
+// Four vertices a quad and 16-bit indices: 16384 quads reach index 65535.
+constexpr std::size_t kMaxQuads = 16384;
+// A picture not drawn for this many frames gives its GPU copy back.
+constexpr std::uint64_t kTextureIdleFrames = 600;
+
+const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform mat4 u_mvp;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+GLuint compile(GLenum kind, const char* source, std::string* error) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        if (error) *error = std::string("shader: ") + info;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLint filterOf(TexFilter f) { return f == TexFilter::Nearest ? GL_NEAREST : GL_LINEAR; }
+GLint wrapOf(TexWrap w) { return w == TexWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE; }
+
+void applyParams(const TexParams& p) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterOf(p.minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterOf(p.magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapOf(p.wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapOf(p.wrapT));
+}
+
+// Column-major 4x4 of an affine transform.
+void affineMatrix(const AffineTransform& t, float* m) {
+    std::memset(m, 0, 16 * sizeof(float));
+    m[0] = t.a;
+    m[1] = t.b;
+    m[4] = t.c;
+    m[5] = t.d;
+    m[10] = 1.0f;
+    m[12] = t.tx;
+    m[13] = t.ty;
+    m[15] = 1.0f;
+}
+
+void multiply(const float* a, const float* b, float* out) {
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            float s = 0.0f;
+            for (int k = 0; k < 4; ++k) s += a[k * 4 + row] * b[col * 4 + k];
+            out[col * 4 + row] = s;
+        }
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    for (auto& [id, t] : textures_)
+        if (t.name) glDeleteTextures(1, &t.name);
+    for (auto& [label, t] : labels_)
+        if (t.name) glDeleteTextures(1, &t.name);
+    if (white_) glDeleteTextures(1, &white_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (program_) glDeleteProgram(program_);
+}
+
+bool GlRenderer::init(std::string* error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glBindAttribLocation(program_, kPosition, "a_position");
+    glBindAttribLocation(program_, kTexCoord, "a_texCoord");
+    glBindAttribLocation(program_, kColor, "a_color");
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetProgramInfoLog(program_, sizeof info, nullptr, info);
+        if (error) *error = std::string("shader link: ") + info;
+        glDeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
+    glUseProgram(program_);
+    mvpLocation_ = glGetUniformLocation(program_, "u_mvp");
+    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    applyParams(TexParams{TexFilter::Nearest, TexFilter::Nearest, TexWrap::Clamp, TexWrap::Clamp});
+
+    std::vector<GLushort> indices(kMaxQuads * 6);
+    for (std::size_t q = 0; q < kMaxQuads; ++q) {
+        const auto v = static_cast<GLushort>(q * 4);
+        const GLushort quad[6] = {v, GLushort(v + 1), GLushort(v + 2), v, GLushort(v + 2), GLushort(v + 3)};
+        std::copy(quad, quad + 6, indices.begin() + std::ptrdiff_t(q * 6));
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    batch_.reserve(4096);
+    if (glGetError() != GL_NO_ERROR) {
+        if (error) *error = "GL error during renderer set-up";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWidth, int fbHeight,
+                        const RenderQueue* overlay) {
+    ++frame_;
+    drawCalls_ = 0;
+    const float w = viewSize.width > 0.0f ? viewSize.width : float(fbWidth);
+    const float h = viewSize.height > 0.0f ? viewSize.height : float(fbHeight);
+    pixelsPerPointX_ = float(fbWidth) / w;
+    pixelsPerPointY_ = float(fbHeight) / h;
+    std::memset(projection_, 0, sizeof projection_);
+    projection_[0] = 2.0f / w;
+    projection_[5] = 2.0f / h;
+    projection_[10] = -1.0f;
+    projection_[12] = -1.0f;
+    projection_[13] = -1.0f;
+    projection_[15] = 1.0f;
+
+    glViewport(0, 0, fbWidth, fbHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(program_);
+    glEnable(GL_BLEND);
+    // Straight alpha for colour; the framebuffer's alpha stays opaque over an opaque clear.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    matrixValid_ = false;
+    setMatrix(projection_);
+
+    execute(queue);
+    if (overlay) execute(*overlay);
+    flush();
+    evict();
+}
+
+void GlRenderer::execute(const RenderQueue& queue) {
+    for (const RenderCommand& command : queue.commands()) {
+        if (const auto* q = std::get_if<QuadCommand>(&command)) drawQuad(*q);
+        else if (const auto* l = std::get_if<LabelCommand>(&command)) drawLabel(*l);
+        else if (const auto* s = std::get_if<StripCommand>(&command)) drawStrip(*s);
+        else if (const auto* c = std::get_if<ClipBegin>(&command)) beginClip(c->rect);
+        else endClip();
+    }
+    // A queue never leaks its clipping into what follows it.
+    if (!clipStack_.empty()) {
+        flush();
+        clipStack_.clear();
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void GlRenderer::drawQuad(const QuadCommand& quad) {
+    const GLuint texture = textureFor(quad.texture);
+    if (!texture || quad.color.a == 0) return;
+    if (texture != batchTexture_ || batch_.size() >= kMaxQuads * 4) flush();
+    batchTexture_ = texture;
+    for (int i = 0; i < 4; ++i)
+        batch_.push_back(Vertex{quad.corners[i].x, quad.corners[i].y, quad.uv[i].x, quad.uv[i].y, quad.color.r,
+                                quad.color.g, quad.color.b, quad.color.a});
+}
+
+void GlRenderer::drawLabel(const LabelCommand& command) {
+    if (!command.label || command.opacity == 0) return;
+    const GLuint texture = labelTexture(command.label);
+    if (!texture) return;
+    const LabelBitmap& bitmap = command.label->bitmap();
+    const float top = command.label->getContentSize().height;
+    const float bw = float(bitmap.width), bh = float(bitmap.height);
+    const Vec2 corners[4] = {command.transform.apply(Vec2(0.0f, top - bh)),
+                             command.transform.apply(Vec2(bw, top - bh)),
+                             command.transform.apply(Vec2(bw, top)), command.transform.apply(Vec2(0.0f, top))};
+    const Vec2 uv[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
+    if (texture != batchTexture_ || batch_.size() >= kMaxQuads * 4) flush();
+    batchTexture_ = texture;
+    for (int i = 0; i < 4; ++i)
+        batch_.push_back(Vertex{corners[i].x, corners[i].y, uv[i].x, uv[i].y, 255, 255, 255, command.opacity});
+}
+
+void GlRenderer::drawStrip(const StripCommand& strip) {
+    if (!strip.vertices || strip.count < 3 || strip.first < 0) return;
+    const GLuint texture = textureFor(strip.texture);
+    if (!texture) return;
+    flush();
+    float model[16], mvp[16];
+    affineMatrix(strip.transform, model);
+    multiply(projection_, model, mvp);
+    setMatrix(mvp);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Read in place from the owner's arrays: no buffer object bound.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), strip.vertices);
+    if (strip.texCoords) {
+        glEnableVertexAttribArray(kTexCoord);
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), strip.texCoords);
+    } else {
+        glDisableVertexAttribArray(kTexCoord);
+        glVertexAttrib2f(kTexCoord, 0.0f, 0.0f);
+    }
+    glDisableVertexAttribArray(kColor);
+    glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);
+    glDrawArrays(GL_TRIANGLE_STRIP, strip.first, strip.count);
+    ++drawCalls_;
+    setMatrix(projection_);
+}
+
+void GlRenderer::beginClip(const Rect& rect) {
+    flush();
+    int x0 = int(std::floor(rect.getMinX() * pixelsPerPointX_ + 0.5f));
+    int y0 = int(std::floor(rect.getMinY() * pixelsPerPointY_ + 0.5f));
+    int x1 = int(std::floor(rect.getMaxX() * pixelsPerPointX_ + 0.5f));
+    int y1 = int(std::floor(rect.getMaxY() * pixelsPerPointY_ + 0.5f));
+    if (!clipStack_.empty()) {
+        const int* top = &clipStack_[clipStack_.size() - 4];
+        x0 = std::max(x0, top[0]);
+        y0 = std::max(y0, top[1]);
+        x1 = std::min(x1, top[0] + top[2]);
+        y1 = std::min(y1, top[1] + top[3]);
+    }
+    const int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
+    clipStack_.insert(clipStack_.end(), {x0, y0, w, h});
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, w, h);
+}
+
+void GlRenderer::endClip() {
+    if (clipStack_.empty()) return;
+    flush();
+    clipStack_.resize(clipStack_.size() - 4);
+    if (clipStack_.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        const int* top = &clipStack_[clipStack_.size() - 4];
+        glScissor(top[0], top[1], top[2], top[3]);
+    }
+}
+
+void GlRenderer::flush() {
+    if (batch_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const auto* base = reinterpret_cast<const std::uint8_t*>(batch_.data());
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
+    glDrawElements(GL_TRIANGLES, GLsizei(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+    batch_.clear();
+}
+
+void GlRenderer::setMatrix(const float* m) {
+    if (matrixValid_ && std::memcmp(m, currentMatrix_, sizeof currentMatrix_) == 0) return;
+    std::memcpy(currentMatrix_, m, sizeof currentMatrix_);
+    matrixValid_ = true;
+    glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, m);
+}
+
+unsigned GlRenderer::textureFor(const Texture2D* texture) {
+    if (!texture) return white_;
+    GpuTexture& entry = textures_[texture->id()];
+    entry.lastFrame = frame_;
+    if (entry.failed) return 0;
+    if (!entry.name) {
+        const std::uint8_t* pixels = texture->pixelsRGBA();
+        if (!pixels || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
+            entry.failed = true;
+            log("render", "cannot decode %s; it is not drawn", texture->getName().c_str());
+            return 0;
+        }
+        flush();
+        glGenTextures(1, &entry.name);
+        glBindTexture(GL_TEXTURE_2D, entry.name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels);
+        applyParams(texture->getTexParameters());
+        entry.revision = texture->revision();
+    } else if (entry.revision != texture->revision()) {
+        flush();
+        glBindTexture(GL_TEXTURE_2D, entry.name);
+        applyParams(texture->getTexParameters());
+        entry.revision = texture->revision();
+    }
+    return entry.name;
+}
+
+unsigned GlRenderer::labelTexture(const Label* label) {
+    const LabelBitmap& bitmap = label->bitmap();
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.rgba.size() < std::size_t(bitmap.width) * std::size_t(bitmap.height) * 4)
+        return 0;
+    GpuLabel& entry = labels_[label];
+    entry.lastFrame = frame_;
+    const bool same = entry.name && entry.revision == label->revision() && entry.data == bitmap.rgba.data() &&
+                      entry.width == bitmap.width && entry.height == bitmap.height;
+    if (same) return entry.name;
+    flush();
+    if (!entry.name) glGenTextures(1, &entry.name);
+    glBindTexture(GL_TEXTURE_2D, entry.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (entry.width == bitmap.width && entry.height == bitmap.height) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        bitmap.rgba.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     bitmap.rgba.data());
+        applyParams(TexParams{TexFilter::Linear, TexFilter::Linear, TexWrap::Clamp, TexWrap::Clamp});
+    }
+    entry.revision = label->revision();
+    entry.data = bitmap.rgba.data();
+    entry.width = bitmap.width;
+    entry.height = bitmap.height;
+    return entry.name;
+}
+
+void GlRenderer::evict() {
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        if (it->second.lastFrame != frame_) {
+            glDeleteTextures(1, &it->second.name);
+            it = labels_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastFrame > kTextureIdleFrames) {
+            if (it->second.name) glDeleteTextures(1, &it->second.name);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::forgetLabels() {
+    for (auto& [label, t] : labels_)
+        if (t.name) glDeleteTextures(1, &t.name);
+    labels_.clear();
+}
+
+bool GlRenderer::readPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
+    if (width <= 0 || height <= 0) return false;
+    std::vector<std::uint8_t> raw(std::size_t(width) * std::size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    rgba.resize(raw.size());
+    const std::size_t row = std::size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[std::size_t(y) * row], &raw[std::size_t(height - 1 - y) * row], row);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+}  // namespace eng

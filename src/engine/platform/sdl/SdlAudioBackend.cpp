@@ -1,0 +1,152 @@
+#include "engine/platform/sdl/SdlAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/media/Texture.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kChannels = 32;
+
+int mixerVolume(float v) {
+    if (!(v > 0.0f)) return 0;
+    return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
+
+bool openDevice() {
+    return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+}
+
+}  // namespace
+
+SdlAudioBackend::SdlAudioBackend() {
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        ownsAudioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    open_ = SDL_WasInit(SDL_INIT_AUDIO) && openDevice();
+    if (!open_) {
+        const std::string first = SDL_GetError();
+        // No sound card: keep the game running on SDL's silent driver.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        ownsAudioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        open_ = ownsAudioSubsystem_ && openDevice();
+        if (open_) log("audio", "no audio device (%s); using the dummy driver", first.c_str());
+        else log("audio", "no audio device (%s) and no dummy driver (%s); sound is off", first.c_str(), SDL_GetError());
+    }
+    if (open_) {
+        Mix_AllocateChannels(kChannels);
+        channelGain_.assign(kChannels, 1.0f);
+        channelEffect_.assign(kChannels, 0);
+    }
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+    if (open_) Mix_CloseAudio();
+    Mix_Quit();
+    if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string SdlAudioBackend::driverName() const {
+    const char* name = open_ ? SDL_GetCurrentAudioDriver() : nullptr;
+    return name ? name : "";
+}
+
+void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
+    if (!open_) return;
+    stopMusic();
+    const std::string full = FileUtils::getInstance()->fullPathFor(path);
+    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+    // By stream rather than by name: the mixer then detects the format from the content.
+    music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    if (!music_) {
+        log("audio", "cannot play music %s: %s", full.c_str(), Mix_GetError());
+        return;
+    }
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) log("audio", "cannot play music %s: %s", full.c_str(), Mix_GetError());
+}
+
+void SdlAudioBackend::pauseMusic() {
+    if (open_ && music_) Mix_PauseMusic();
+}
+
+void SdlAudioBackend::resumeMusic() {
+    if (open_ && music_) Mix_ResumeMusic();
+}
+
+void SdlAudioBackend::stopMusic() {
+    if (!open_ || !music_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+}
+
+void SdlAudioBackend::setMusicVolume(float volume) {
+    if (open_) Mix_VolumeMusic(mixerVolume(volume));
+}
+
+Mix_Chunk* SdlAudioBackend::chunk(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it != chunks_.end()) return it->second;
+    const std::string full = FileUtils::getInstance()->fullPathFor(path);
+    Mix_Chunk* c = Mix_LoadWAV(full.c_str());
+    if (!c) {
+        log("audio", "cannot load effect %s: %s", full.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    chunks_.emplace(path, c);
+    return c;
+}
+
+void SdlAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, float /*pitch*/, float pan,
+                                 float gain) {
+    if (!open_) return;
+    Mix_Chunk* c = chunk(path);
+    if (!c) return;
+    const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (channel < 0 || channel >= int(channelGain_.size())) return;
+    channelGain_[std::size_t(channel)] = std::isfinite(gain) ? gain : 1.0f;
+    channelEffect_[std::size_t(channel)] = id;
+    applyChannelVolume(channel);
+    const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    const auto left = Uint8(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
+    const auto right = Uint8(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
+    Mix_SetPanning(channel, left, right);
+}
+
+void SdlAudioBackend::stopAllEffects() {
+    if (open_) Mix_HaltChannel(-1);
+}
+
+void SdlAudioBackend::setEffectsVolume(float volume) {
+    effectsVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    if (!open_) return;
+    for (int ch = 0; ch < int(channelGain_.size()); ++ch) applyChannelVolume(ch);
+}
+
+void SdlAudioBackend::applyChannelVolume(int channel) {
+    Mix_Volume(channel, mixerVolume(channelGain_[std::size_t(channel)] * effectsVolume_));
+}
+
+int SdlAudioBackend::channelOf(unsigned id) const {
+    for (std::size_t ch = 0; ch < channelEffect_.size(); ++ch)
+        if (channelEffect_[ch] == id && Mix_Playing(int(ch))) return int(ch);
+    return -1;
+}
+
+}  // namespace eng

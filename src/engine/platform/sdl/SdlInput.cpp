@@ -1,0 +1,170 @@
+#include "engine/platform/sdl/SdlInput.h"
+
+#include <SDL.h>
+
+#include "engine/director/Director.h"
+#include "engine/platform/sdl/MessageBoxOverlay.h"
+
+namespace eng {
+
+namespace {
+
+enum Which { kForward, kBack, kJump };
+
+KeyCode keyCodeOf(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Enter;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        default: return KeyCode::Other;
+    }
+}
+
+int pedalOf(SDL_Keycode sym) {
+    if (sym == SDLK_RIGHT || sym == SDLK_d) return kForward;
+    if (sym == SDLK_LEFT || sym == SDLK_a) return kBack;
+    return -1;
+}
+
+bool isJumpKey(SDL_Keycode sym) { return sym == SDLK_SPACE || sym == SDLK_UP; }
+
+Vec2 toView(int x, int y, const Size& window, const Size& view) {
+    const float sx = window.width > 0.0f ? view.width / window.width : 1.0f;
+    const float sy = window.height > 0.0f ? view.height / window.height : 1.0f;
+    return Vec2(float(x) * sx, float(y) * sy);
+}
+
+}  // namespace
+
+EventDispatcher* SdlInput::dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+
+Vec2 SdlInput::fingerPoint(int which, const Size& view) const {
+    const VirtualFingers f = fingers_(view);
+    const Vec2 p = which == kForward ? f.forward : which == kBack ? f.back : f.jump;
+    return Vec2(p.x, view.height - p.y);
+}
+
+void SdlInput::handle(const SDL_Event& e, const Size& window, const Size& view) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN: {
+            if (e.button.button != SDL_BUTTON_LEFT || mouseDown_ || pressEaten_) return;
+            const Vec2 p = toView(e.button.x, e.button.y, window, view);
+            if (overlay_ && overlay_->press(p, view)) {
+                pressEaten_ = true;
+                return;
+            }
+            mouseDown_ = true;
+            mousePoint_ = p;
+            dispatcher()->handleTouchesBegin({0}, {p});
+            return;
+        }
+        case SDL_MOUSEMOTION:
+            if (!mouseDown_) return;
+            mousePoint_ = toView(e.motion.x, e.motion.y, window, view);
+            dispatcher()->handleTouchesMove({0}, {mousePoint_});
+            return;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT) return;
+            pressEaten_ = false;
+            if (!mouseDown_) return;
+            mouseDown_ = false;
+            mousePoint_ = toView(e.button.x, e.button.y, window, view);
+            dispatcher()->handleTouchesEnd({0}, {mousePoint_});
+            return;
+        case SDL_KEYDOWN: keyDown(e.key.keysym.sym, e.key.repeat != 0, view); return;
+        case SDL_KEYUP: keyUp(e.key.keysym.sym, view); return;
+        default: return;
+    }
+}
+
+void SdlInput::keyDown(int sym, bool repeat, const Size& view) {
+    if (repeat) return;
+    if (fingers_) {
+        const int pedal = pedalOf(sym);
+        if (pedal >= 0) {
+            HeldFinger& f = pedals_[pedal];
+            f.keys.insert(sym);
+            if (!f.down) {
+                f.down = true;
+                f.fresh = true;
+                dispatcher()->handleTouchesBegin({pedal == kForward ? kForwardFinger : kBackFinger},
+                                                 {fingerPoint(pedal, view)});
+            }
+            return;
+        }
+        if (isJumpKey(sym)) {
+            if (!jumpDown_) {
+                jumpDown_ = true;
+                jumpAge_ = 0;
+                dispatcher()->handleTouchesBegin({kJumpFinger}, {fingerPoint(kJump, view)});
+            }
+            return;
+        }
+    }
+    if (overlay_ && overlay_->isShown() && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+        overlay_->dismiss();
+        return;
+    }
+    dispatcher()->handleKeyPressed(keyCodeOf(sym));
+}
+
+void SdlInput::keyUp(int sym, const Size& view) {
+    if (fingers_) {
+        const int pedal = pedalOf(sym);
+        if (pedal >= 0) {
+            HeldFinger& f = pedals_[pedal];
+            if (f.keys.erase(sym) && f.keys.empty() && f.down) {
+                f.down = false;
+                dispatcher()->handleTouchesEnd({pedal == kForward ? kForwardFinger : kBackFinger},
+                                               {fingerPoint(pedal, view)});
+            }
+            return;
+        }
+        if (isJumpKey(sym)) return;
+    }
+    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
+        if (overlay_ && overlay_->isShown()) return;
+    }
+    dispatcher()->handleKeyReleased(keyCodeOf(sym));
+}
+
+void SdlInput::beforeFrame(const Size& view) {
+    if (!fingers_) return;
+    for (int pedal = 0; pedal < PedalCount; ++pedal) {
+        HeldFinger& f = pedals_[pedal];
+        if (!f.down) continue;
+        // A real finger reports moves every frame it stays down.
+        if (!f.fresh)
+            dispatcher()->handleTouchesMove({pedal == kForward ? kForwardFinger : kBackFinger},
+                                            {fingerPoint(pedal, view)});
+        f.fresh = false;
+    }
+    if (jumpDown_ && jumpAge_++ >= 1) {
+        jumpDown_ = false;
+        dispatcher()->handleTouchesEnd({kJumpFinger}, {fingerPoint(kJump, view)});
+    }
+}
+
+void SdlInput::cancelAll(const Size& view) {
+    if (mouseDown_) dispatcher()->handleTouchesCancel({0}, {mousePoint_});
+    mouseDown_ = false;
+    pressEaten_ = false;
+    for (int pedal = 0; pedal < PedalCount; ++pedal) {
+        HeldFinger& f = pedals_[pedal];
+        if (f.down && fingers_)
+            dispatcher()->handleTouchesCancel({pedal == kForward ? kForwardFinger : kBackFinger},
+                                              {fingerPoint(pedal, view)});
+        f = HeldFinger{};
+    }
+    if (jumpDown_ && fingers_) dispatcher()->handleTouchesCancel({kJumpFinger}, {fingerPoint(kJump, view)});
+    jumpDown_ = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,70 @@
+#pragma once
+// Turns SDL's mouse and keyboard events into the game's fingers and keys. The left mouse button
+// is finger 0; Esc and Backspace are the device's back key; the driving keys press virtual
+// fingers on the game's own buttons (Right/D forward, Left/A back, Space/Up a jump tap).
+
+#include <functional>
+#include <set>
+
+#include "engine/base/Types.h"
+#include "engine/input/Events.h"
+
+union SDL_Event;
+
+namespace eng {
+
+class MessageBoxOverlay;
+
+/// Where the game's driving buttons are, in screen points (y up).
+struct VirtualFingers {
+    Vec2 forward;
+    Vec2 back;
+    Vec2 jump;
+};
+
+/// Gives the button positions for the current visible size.
+using VirtualFingersFn = std::function<VirtualFingers(const Size& visibleSize)>;
+
+class SdlInput {
+public:
+    /// Finger ids of the keyboard's virtual fingers.
+    static constexpr int kForwardFinger = 100;
+    static constexpr int kBackFinger = 101;
+    static constexpr int kJumpFinger = 102;
+
+    /// Without positions the driving keys arrive as ordinary keys; with them they are fingers only.
+    void setVirtualFingers(VirtualFingersFn fn) { fingers_ = std::move(fn); }
+    /// While the overlay shows a box it takes every click (null: none).
+    void setOverlay(MessageBoxOverlay* overlay) { overlay_ = overlay; }
+
+    /// Handles one event; `windowSize` is the window in points, `viewSize` the engine view's size.
+    void handle(const SDL_Event& event, const Size& windowSize, const Size& viewSize);
+    /// Once a frame before the director's tick: held keys move their fingers, a jump tap lifts.
+    void beforeFrame(const Size& viewSize);
+    /// Cancels every finger that is down (the window went away).
+    void cancelAll(const Size& viewSize);
+    bool isMouseFingerDown() const { return mouseDown_; }
+
+private:
+    enum Pedal { Forward, Back, PedalCount };
+    struct HeldFinger {
+        std::set<int> keys;
+        bool down = false;
+        bool fresh = false;
+    };
+    Vec2 fingerPoint(int which, const Size& viewSize) const;
+    void keyDown(int sym, bool repeat, const Size& viewSize);
+    void keyUp(int sym, const Size& viewSize);
+    static EventDispatcher* dispatcher();
+
+    VirtualFingersFn fingers_;
+    MessageBoxOverlay* overlay_ = nullptr;
+    bool mouseDown_ = false;
+    bool pressEaten_ = false;
+    Vec2 mousePoint_;
+    HeldFinger pedals_[PedalCount];
+    bool jumpDown_ = false;
+    int jumpAge_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,255 @@
+#include "engine/platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/media/Texture.h"
+#include "engine/platform/sdl/GlContext.h"
+#include "engine/platform/sdl/GlRenderer.h"
+#include "engine/platform/sdl/MessageBoxOverlay.h"
+#include "engine/platform/sdl/PngFile.h"
+#include "engine/platform/sdl/SdlAudioBackend.h"
+
+namespace eng {
+
+namespace {
+
+// Longest frame the game is ever handed: a stall (a dragged window, a debugger) is not game time.
+constexpr double kMaxFrameSeconds = 0.1;
+
+SdlPlatform* gActive = nullptr;
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(const Options& options)
+    : options_(options), overlay_(std::make_unique<MessageBoxOverlay>()) {
+    start_ = SDL_GetPerformanceCounter();
+    if (gActive) log("sdl", "a second SdlPlatform replaces the first one's hooks");
+    gActive = this;
+
+    Director::getInstance()->reset();
+    AudioEngine::getInstance()->reset();
+    clearShownMessages();
+    FileUtils::getInstance()->setAssetRoot(options_.assetRoot.empty() ? std::string(CRITTERDRIVE_ASSET_DIR)
+                                                                      : options_.assetRoot);
+    randomSeed(options_.seed);
+
+    if (options_.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!videoReady_) {
+        error_ = std::string("SDL video: ") + SDL_GetError();
+        log("sdl", "%s", error_.c_str());
+    }
+
+    input_.setVirtualFingers(options_.virtualFingers);
+    input_.setOverlay(overlay_.get());
+    GLView::setFactory([this](const std::string& name) { return openView(name); });
+    setMessageBoxPresenter([this](const MessageRecord& record) { overlay_->push(record); });
+    AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudioBackend>());
+}
+
+SdlPlatform::~SdlPlatform() {
+    Director* director = Director::getInstance();
+    if (!director->hasEnded()) director->end();
+    AudioEngine::getInstance()->setBackend(nullptr);
+    if (gActive == this) {
+        setMessageBoxPresenter(nullptr);
+        const Size size = options_.size;
+        GLView::setFactory([size](const std::string& name) {
+            auto* view = new GLView(name, size);
+            view->autorelease();
+            return view;
+        });
+        gActive = nullptr;
+    }
+    overlay_.reset();
+    if (context_) context_->makeCurrent();
+    renderer_.reset();
+    context_.reset();
+    if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+GLView* SdlPlatform::openView(const std::string& name) {
+    if (!context_ && videoReady_ && !windowFailed_) {
+        auto context = std::make_unique<GlContext>();
+        std::string why;
+        const GLContextAttrs attrs = GLView::getGLContextAttrs();
+        if (context->create(name, int(options_.size.width), int(options_.size.height), attrs, false, &why)) {
+            auto renderer = std::make_unique<GlRenderer>();
+            if (renderer->init(&why)) {
+                log("sdl", "window \"%s\" %dx%d, %s", name.c_str(), int(options_.size.width),
+                    int(options_.size.height), context->describe().c_str());
+                context_ = std::move(context);
+                renderer_ = std::move(renderer);
+            }
+        }
+        if (!context_) {
+            windowFailed_ = true;
+            error_ = "cannot open the window: " + why;
+            log("sdl", "%s", error_.c_str());
+        }
+    } else if (context_) {
+        context_->setTitle(name);
+    }
+    auto* view = new GLView(name, options_.size);
+    view->autorelease();
+    return view;
+}
+
+bool SdlPlatform::launch(Application& app) {
+    app_ = &app;
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching()) {
+        error_ = "the application did not finish launching";
+        log("sdl", "%s", error_.c_str());
+        return false;
+    }
+    Director* director = Director::getInstance();
+    if (!director->getOpenGLView()) director->setOpenGLView(GLView::create(options_.fallbackTitle));
+    restarted_ = true;
+    return !windowFailed_ && context_ != nullptr;
+}
+
+Size SdlPlatform::viewSize() const {
+    const Size visible = Director::getInstance()->getVisibleSize();
+    return visible.width > 0.0f && visible.height > 0.0f ? visible : options_.size;
+}
+
+double SdlPlatform::now() const {
+    return double(SDL_GetPerformanceCounter() - start_) / double(SDL_GetPerformanceFrequency());
+}
+
+void SdlPlatform::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    input_.cancelAll(viewSize());
+    if (app_) app_->applicationDidEnterBackground();
+}
+
+void SdlPlatform::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    restarted_ = true;
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+bool SdlPlatform::pumpEvents() {
+    Director* director = Director::getInstance();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: closed_ = true; break;
+            case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+            case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
+                    default: break;
+                }
+                break;
+            default: {
+                int ww = 0, wh = 0;
+                if (context_) context_->windowSize(ww, wh);
+                const Size window = ww > 0 && wh > 0 ? Size(float(ww), float(wh)) : options_.size;
+                input_.handle(e, window, viewSize());
+                break;
+            }
+        }
+    }
+    if (closed_ && !director->hasEnded()) director->end();
+    return !closed_ && !director->hasEnded();
+}
+
+bool SdlPlatform::frame(float dt) {
+    if (!pumpEvents()) return false;
+    if (background_) return true;
+    Director* director = Director::getInstance();
+    input_.beforeFrame(viewSize());
+    director->mainLoop(dt);
+    if (director->hasEnded()) return false;
+    draw();
+    if (context_) context_->swap();
+    if (firstFrameSeconds_ == 0.0) firstFrameSeconds_ = now();
+    return true;
+}
+
+void SdlPlatform::draw() {
+    if (!context_ || !renderer_) return;
+    int fw = 0, fh = 0;
+    context_->drawableSize(fw, fh);
+    const Size view = viewSize();
+    renderer_->render(Director::getInstance()->getRenderQueue(), view, fw, fh,
+                      overlay_->isShown() ? &overlay_->commands(view) : nullptr);
+}
+
+int SdlPlatform::run(Application& app) {
+    if (!launch(app)) return 1;
+    Director* director = Director::getInstance();
+    double last = now();
+    double deadline = last;
+    bool wasAnimating = director->isAnimating();
+    unsigned frames = 0;
+    for (;;) {
+        if (background_ || !director->isAnimating()) {
+            // Nothing to draw: sleep until the window or the game has news.
+            SDL_WaitEventTimeout(nullptr, 50);
+            if (!pumpEvents()) break;
+            wasAnimating = director->isAnimating() && !background_;
+            if (!wasAnimating) continue;
+            restarted_ = true;
+        }
+        const double interval = std::max(0.001, director->getAnimationInterval());
+        const double t = now();
+        double dt = t - last;
+        last = t;
+        if (restarted_ || !wasAnimating) dt = interval;
+        restarted_ = false;
+        dt = std::clamp(dt, 0.0, std::max(kMaxFrameSeconds, interval));
+        if (!frame(float(dt))) break;
+        wasAnimating = director->isAnimating();
+        if (options_.maxFrames && ++frames >= options_.maxFrames) break;
+
+        deadline += interval;
+        const double after = now();
+        if (deadline < after - interval) deadline = after;  // fell behind: do not rush to catch up
+        for (double left = deadline - now(); left > 0.0; left = deadline - now()) {
+            if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000.0));
+            else SDL_Delay(0);
+        }
+    }
+    if (!director->hasEnded()) director->end();
+    return 0;
+}
+
+int SdlPlatform::lastFrameDrawCalls() const { return renderer_ ? renderer_->lastFrameDrawCalls() : 0; }
+
+SDL_Window* SdlPlatform::window() const { return context_ ? context_->window() : nullptr; }
+
+bool SdlPlatform::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (!context_ || !renderer_) return false;
+    context_->makeCurrent();
+    draw();
+    context_->drawableSize(width, height);
+    return renderer_->readPixels(width, height, rgba);
+}
+
+bool SdlPlatform::saveScreenshot(const std::string& pngPath, std::string* error) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readPixels(rgba, w, h)) {
+        if (error) *error = "no window to read from";
+        return false;
+    }
+    return writePng(pngPath, w, h, rgba, error);
+}
+
+}  // namespace eng

@@ -1,0 +1,102 @@
+#pragma once
+// The desktop backend: an SDL2 window with a GL ES 2.0 context, the mouse as one finger, the
+// keyboard as the back key and the driving buttons, SDL2_mixer sound, and a frame loop paced
+// at the director's animation interval with dt measured from the wall clock.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/director/Director.h"
+#include "engine/platform/sdl/SdlInput.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+class GlContext;
+class GlRenderer;
+class MessageBoxOverlay;
+
+class SdlPlatform {
+public:
+    struct Options {
+        /// The view (and window) size in points.
+        Size size{1024.0f, 768.0f};
+        /// Folder of the asset pack (the build tree's assets/ when empty).
+        std::string assetRoot;
+        /// SDL's offscreen video driver: no display needed, same pixels (tests, automation).
+        bool offscreen = false;
+        /// Random seed for the run.
+        std::uint64_t seed = 1;
+        /// Screen points of the game's driving buttons; empty delivers the driving keys as plain keys.
+        VirtualFingersFn virtualFingers;
+        /// `run` leaves after this many frames (0: until the window closes or the game ends).
+        unsigned maxFrames = 0;
+        /// Title of the window opened when the game launches without asking for a view.
+        std::string fallbackTitle = "Critterdrive";
+    };
+
+    /// Resets the director and audio, sets the asset root and seed, starts SDL's video, installs the
+    /// view factory (it opens the window), the message-box overlay and the SDL2_mixer audio backend.
+    /// One instance at a time.
+    explicit SdlPlatform(const Options& options);
+    /// Ends the game if still running, uninstalls the backend's hooks and closes window, audio and SDL.
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    /// Launches `app` and runs the frame loop until the window closes or the game ends. 0 on a clean
+    /// end; 1 when launch or the window failed (reason in lastError()).
+    int run(Application& app);
+
+    /// Context attributes, then did-finish-launching; opens the window if the game did not. False on failure.
+    bool launch(Application& app);
+    /// One frame with `dt` seconds: events, held keys, the director's tick, drawing, swap.
+    /// False once the game has ended or the window was closed.
+    bool frame(float dt);
+    /// Handles pending window and input events (part of `frame`). False once closed or ended.
+    bool pumpEvents();
+
+    /// Draw calls of the last drawn frame.
+    int lastFrameDrawCalls() const;
+    /// True while the window is minimised or hidden.
+    bool isInBackground() const { return background_; }
+    /// Seconds from construction to the end of the first drawn frame (0 before it).
+    double firstFrameSeconds() const { return firstFrameSeconds_; }
+    /// Draws the current render queue (with the message box) and writes it to a PNG.
+    bool saveScreenshot(const std::string& pngPath, std::string* error);
+    /// Draws the current render queue (with the message box) and reads it back, top row first.
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    SDL_Window* window() const;
+    MessageBoxOverlay& messageBoxes() { return *overlay_; }
+    SdlInput& input() { return input_; }
+    const std::string& lastError() const { return error_; }
+
+private:
+    GLView* openView(const std::string& name);
+    Size viewSize() const;
+    void draw();
+    void enterBackground();
+    void enterForeground();
+    double now() const;
+
+    Options options_;
+    Application* app_ = nullptr;
+    std::unique_ptr<GlContext> context_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<MessageBoxOverlay> overlay_;
+    SdlInput input_;
+    std::string error_;
+    bool videoReady_ = false;
+    bool windowFailed_ = false;
+    bool closed_ = false;
+    bool background_ = false;
+    bool restarted_ = true;
+    std::uint64_t start_ = 0;
+    double firstFrameSeconds_ = 0.0;
+};
+
+}  // namespace eng
