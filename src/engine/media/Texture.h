@@ -32,6 +32,12 @@ public:
     /// Records a request; logs "missing file <name>" the first time a missing name is asked for. True when it exists.
     bool noteRequest(const std::string& name);
     void clearRecords();
+
+private:
+    std::string root_;
+    std::set<std::string> requested_;
+    std::set<std::string> missing_;
+    std::set<std::string> present_;  // names already seen on disk under the current root
 };
 
 /// Texture sampling settings.
@@ -127,6 +133,7 @@ public:
 private:
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::set<std::string> sheets_;
+    mutable std::set<std::string> missingLogged_;
 };
 
 /// A sequence of frames shown `delayPerUnit` seconds each, `loops` times.

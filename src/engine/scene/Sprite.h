@@ -10,6 +10,10 @@
 
 namespace eng {
 
+namespace internal {
+struct FontFace;
+}
+
 /// A picture on screen. Anchor (0.5, 0.5); content size = the picture's (or frame's) size.
 /// A sprite made from a missing file is an empty node that draws nothing (the file is logged once).
 class Sprite : public Node {
@@ -87,7 +91,14 @@ protected:
     Label() = default;
 
 private:
+    struct Line {
+        std::vector<std::uint32_t> glyphs;  // glyph indices of the face
+        int width = 0;                      // pixels, advances plus kerning
+    };
     void relayout();
+    void renderBitmap() const;
+    std::vector<Line> lines_;
+    internal::FontFace* face_ = nullptr;  // owned by the font cache, shared by labels of one font and size
     std::string text_;
     std::string fontFile_;
     float fontSize_ = 12.0f;

@@ -26,13 +26,16 @@ public:
     /// silent recording audio backend, and sets the asset root.
     explicit HeadlessPlatform(const Options& options);
     ~HeadlessPlatform();
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
     /// Runs the application's launch call-backs (context attributes, then did-finish-launching).
     bool launch(Application& app);
     /// Advances one frame of 1/fps seconds (nothing happens while the frame loop is stopped).
     void frame();
     void frames(int count);
-    /// Advances whole frames until `seconds` of game time have passed.
+    /// Advances whole frames until `seconds` of game time have passed: seconds × fps rounded to
+    /// the nearest whole frame (so float noise never adds a frame; 0 or less does nothing).
     void advance(double seconds);
     double frameTime() const { return dt_; }
 
@@ -40,7 +43,7 @@ public:
     void touchDown(int id, const Vec2& screenPoint);
     void touchMove(int id, const Vec2& screenPoint);
     void touchUp(int id);
-    /// A finger down at `screenPoint`, one frame, then up.
+    /// A finger down at `screenPoint`, one frame, then up (the up comes after that frame; no frame follows it).
     void tap(const Vec2& screenPoint);
     void keyRelease(KeyCode key);
     /// The application leaves and comes back.

@@ -1,0 +1,132 @@
+#include "engine/media/Texture.h"
+
+#include <stb_image.h>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+
+namespace eng {
+
+namespace {
+std::uint64_t nextTextureId() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+// A file that exists but is no picture would otherwise be reported on every sprite made from it.
+void logUnreadableOnce(const std::string& name, const char* what) {
+    static std::set<std::string> logged;
+    if (logged.insert(name).second) log("media", "%s %s", what, name.c_str());
+}
+}  // namespace
+
+// --- Texture2D ---
+
+Texture2D* Texture2D::createFromFile(const std::string& name) {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->noteRequest(name)) return nullptr;
+    const std::string path = files->fullPathFor(name);
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info(path.c_str(), &width, &height, &channels) || width <= 0 || height <= 0) {
+        logUnreadableOnce(name, "unreadable picture");
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    texture->name_ = name;
+    texture->path_ = path;
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->id_ = nextTextureId();
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D::~Texture2D() = default;
+
+const std::uint8_t* Texture2D::pixelsRGBA() const {
+    if (!decoded_) {
+        decoded_ = true;
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* data = stbi_load(path_.c_str(), &width, &height, &channels, 4);
+        if (!data) {
+            logUnreadableOnce(name_, "undecodable picture");
+        } else if (width != width_ || height != height_) {
+            // The size is what layout already used; pixels of another size would be drawn wrong.
+            logUnreadableOnce(name_, "picture changed size on disk");
+        } else {
+            pixels_.assign(data, data + std::size_t(width) * std::size_t(height) * 4);
+        }
+        if (data) stbi_image_free(data);
+    }
+    return pixels_.empty() ? nullptr : pixels_.data();
+}
+
+// --- TextureCache ---
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    auto found = textures_.find(name);
+    if (found != textures_.end()) {
+        FileUtils::getInstance()->noteRequest(name);
+        return found->second.get();
+    }
+    Texture2D* texture = Texture2D::createFromFile(name);
+    if (!texture) return nullptr;
+    textures_.emplace(name, texture);
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
+    auto found = textures_.find(name);
+    return found == textures_.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::removeUnusedTextures() {
+    ++purges_;
+    std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+std::size_t TextureCache::count() const { return textures_.size(); }
+
+// --- SpriteFrame ---
+
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
+    if (!texture) return nullptr;
+    auto* frame = new SpriteFrame();
+    frame->texture_ = texture;
+    frame->rect_ = rect;
+    frame->autorelease();
+    return frame;
+}
+
+// --- Animation ---
+
+Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops) {
+    auto* animation = new Animation();
+    for (SpriteFrame* frame : frames) animation->addSpriteFrame(frame);
+    animation->delay_ = delayPerUnit;
+    animation->loops_ = loops;
+    animation->autorelease();
+    return animation;
+}
+
+Animation* Animation::create() {
+    auto* animation = new Animation();
+    animation->autorelease();
+    return animation;
+}
+
+void Animation::addSpriteFrameWithFile(const std::string& name) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(name);
+    if (!texture) return;
+    addSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height)));
+}
+
+void Animation::addSpriteFrame(SpriteFrame* frame) {
+    if (frame) frames_.emplace_back(frame);
+}
+
+float Animation::getDuration() const { return delay_ * float(frames_.size()) * float(loops_); }
+
+}  // namespace eng
