@@ -53,7 +53,7 @@ struct TexParams {
 /// One picture file. Owned by the texture cache and by whoever retains it.
 class Texture2D : public Ref {
 public:
-    /// Reads the PNG's size (and nothing else yet); null when the file is missing or not a PNG.
+    /// Reads the picture's size (and nothing else yet); null (logged once) when the file is missing or no picture.
     static Texture2D* createFromFile(const std::string& name);
     const std::string& getName() const { return name_; }
     int getPixelsWide() const { return width_; }
