@@ -1,0 +1,153 @@
+#include "race/Display.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/AdmobHelper.h"
+#include "app/GameState.h"
+#include "app/ScreenManager.h"
+#include "menus/ChooseLevel.h"
+
+#ifndef CRITTERDRIVE_MORE_APPS_URL
+#error "CRITTERDRIVE_MORE_APPS_URL (the maker's page of apps) is a build setting"
+#endif
+
+namespace {
+constexpr const char* kClickSound = "24_sound_level_unlocked.mp3";
+constexpr const char* kMusic = "21_loop_music.mp3";
+constexpr const char* kFont = "fonts/consolab.ttf";
+constexpr int kMenuDrawingOrder = 11;
+constexpr float kButtonY = 650.0f;
+constexpr float kClosedX = 185.0f;
+constexpr float kOpenSoundX = 275.0f;
+constexpr float kOpenMoreX = 365.0f;
+constexpr float kSlide = 0.2f;
+constexpr float kLock = 0.5f;
+}  // namespace
+
+Display* Display::create() { return eng::createAndInit<Display>(); }
+
+bool Display::init() {
+    if (!Layer::init()) return false;
+    visibleSize_ = eng::Director::getInstance()->getVisibleSize();
+    scaleX_ = visibleSize_.width / 1024.0f;
+    scaleY_ = visibleSize_.height / 768.0f;
+    scaleMean_ = (scaleX_ + scaleY_) / 2.0f;
+    scaleMin_ = std::min(scaleX_, scaleY_);
+
+    coinBox_ = eng::Sprite::create("coin_collect_box.png");
+    coinBox_->setPosition(design(894, 637));
+    coinBox_->setScale(scaleMin_);
+    addChild(coinBox_);
+
+    coinLabel_ = eng::Label::createWithTTF("0", kFont, 24.0f * scaleX_);
+    coinLabel_->setPosition(design(873, 631));
+    coinLabel_->setTextColor(eng::Color4B::BLACK);
+    addChild(coinLabel_);
+
+    auto button = [this](const char* picture, void (Display::*handler)(eng::MenuItem*), float x) {
+        auto* item = eng::MenuItemImage::create(picture, picture, [this, handler](eng::MenuItem* sender) {
+            (this->*handler)(sender);
+        });
+        item->setPosition(design(x, kButtonY));
+        item->setScale(scaleMin_);
+        return item;
+    };
+    const char* soundPicture = stored::isSound.get() ? "sound.png" : "mute.png";
+    back_ = button("back.png", &Display::onHome, 85);
+    menuButton_ = button("manu.png", &Display::onMenu, kClosedX);
+    sound_ = button(soundPicture, &Display::onSound, kClosedX);
+    more_ = button("more.png", &Display::onMoreGame, kClosedX);
+    // Later items draw on top: the menu button covers the folded sound and more-games buttons.
+    menu_ = eng::Menu::create(sound_, back_, more_, menuButton_);
+    menu_->setPosition(0, 0);
+    addChild(menu_, kMenuDrawingOrder);
+
+    SoundChecking();
+    schedule([this](float dt) { updateMethod(dt); }, 1.0f, "updateMethod");
+    return true;
+}
+
+void Display::setMoney(int coins) { coinLabel_->setString(std::to_string(coins)); }
+
+void Display::setSoundPicture(const char* file) {
+    sound_->setSelectedImage(file);
+    sound_->setNormalImage(file);
+}
+
+void Display::SoundChecking() {
+    auto* audio = eng::AudioEngine::getInstance();
+    if (stored::isSound.get()) {
+        if (audio->isBackgroundMusicPlaying()) return;
+        audio->playBackgroundMusic(kMusic, true);
+        audio->setEffectsVolume(1.0f);
+        setSoundPicture("sound.png");
+    } else {
+        audio->pauseBackgroundMusic();
+        audio->setEffectsVolume(0.0f);
+        setSoundPicture("mute.png");
+    }
+}
+
+void Display::onSound(eng::MenuItem*) {
+    auto* audio = eng::AudioEngine::getInstance();
+    audio->playEffect(kClickSound);
+    if (stored::isSound.get()) {
+        audio->pauseBackgroundMusic();
+        audio->setEffectsVolume(0.0f);
+        setSoundPicture("mute.png");
+        stored::isSound.set(false);
+    } else {
+        // Once, as the menu screens do; the next menu screen finds it ended and starts the loop.
+        audio->playBackgroundMusic(kMusic, false);
+        audio->setEffectsVolume(1.0f);
+        setSoundPicture("sound.png");
+        stored::isSound.set(true);
+    }
+}
+
+void Display::onMenu(eng::MenuItem*) {
+    eng::AudioEngine::getInstance()->playEffect(kClickSound);
+    if (!panelOpen_) {
+        sound_->runAction(eng::MoveTo::create(kSlide, design(kOpenSoundX, kButtonY)));
+        more_->runAction(eng::MoveTo::create(2 * kSlide, design(kOpenMoreX, kButtonY)));
+        panelOpen_ = true;
+    } else {
+        sound_->runAction(eng::Sequence::create(eng::DelayTime::create(kSlide),
+                                                eng::MoveTo::create(kSlide, design(kClosedX, kButtonY))));
+        more_->runAction(eng::Sequence::create(eng::MoveTo::create(kSlide, design(kOpenSoundX, kButtonY)),
+                                               eng::MoveTo::create(kSlide, design(kClosedX, kButtonY))));
+        panelOpen_ = false;
+    }
+    back_->setEnabled(false);
+    sound_->setEnabled(false);
+    menuButton_->setEnabled(false);
+    menuButton_->runAction(
+        eng::Sequence::create(eng::DelayTime::create(kLock), eng::CallFunc::create([this] { enableMenu(); })));
+}
+
+void Display::enableMenu() {
+    if (!sound_->isEnabled()) {
+        back_->setEnabled(true);
+        sound_->setEnabled(true);
+    }
+    menuButton_->setEnabled(true);
+}
+
+void Display::onMoreGame(eng::MenuItem*) {
+    more_->runAction(eng::Sequence::create(eng::ScaleTo::create(kSlide, 0.95f * scaleMin_),
+                                           eng::ScaleTo::create(kSlide, scaleMin_)));
+    eng::AudioEngine::getInstance()->playEffect(kClickSound);
+    AdmobHelper::showMoreApps(CRITTERDRIVE_MORE_APPS_URL);
+}
+
+void Display::onHome(eng::MenuItem*) {
+    auto* audio = eng::AudioEngine::getInstance();
+    audio->stopAllEffects();
+    audio->playEffect(kClickSound);
+    ScreenManager::backTo(ChooseLevel::createScene());
+}
+
+void Display::updateMethod(float) {
+    if (levelClear == 1) menu_->setEnabled(false);
+}
