@@ -3,10 +3,12 @@ set(ENGINE_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/base/Ref.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base/Random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene/Node.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scene/Scheduler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/action/Action.cpp
   ${CMAKE_CURRENT_LIST_DIR}/director/Director.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/Events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/Menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/Button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/ScrollView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui/WidgetTouch.cpp
 )

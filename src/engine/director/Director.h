@@ -21,9 +21,10 @@ struct GLContextAttrs {
 /// The drawing surface. The backend decides its size; the game only names it.
 class GLView : public Ref {
 public:
-    /// A view named `name`, made by the backend's factory (a window titled `name` on desktop).
+    /// A view named `name`, made by the backend's factory (a window titled `name` on desktop);
+    /// without a factory, a 1024 x 768 view. Pooled like every create().
     static GLView* create(const std::string& name);
-    /// Installed by the backend before launch.
+    /// Installed by the backend before launch; the factory returns `new GLView(...)` (pooled or not).
     static void setFactory(std::function<GLView*(const std::string& name)> factory);
     /// Requested attributes; the backend reads them when it makes the surface.
     static void setGLContextAttrs(const GLContextAttrs& attrs);
@@ -53,6 +54,10 @@ public:
 private:
     friend class Director;
     TransitionScene() = default;
+    /// Draws the outgoing scene, then the incoming one over it.
+    void draw(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) override;
+    /// Where the incoming scene starts: one screen away on the side it comes from.
+    Vec2 startOffset() const;
     RefPtr<Scene> incoming_;
     RefPtr<Scene> outgoing_;
     From from_ = From::Right;
@@ -124,6 +129,12 @@ public:
 private:
     Director();
     void applyPendingScene();
+    void startTransition(TransitionScene* transition);
+    void advanceTransition(double dt);
+    void finishTransition();
+    /// Stops, exits and releases the running scene (and both scenes of a transition).
+    void teardownRunning();
+    TransitionScene* transition() const;
     RefPtr<GLView> view_;
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;

@@ -26,6 +26,7 @@ namespace eng {
 
 class Action;
 class RenderQueue;
+namespace detail { class Scheduler; }
 using ActionPtr = std::unique_ptr<Action>;
 
 /// Which built-in shader draws a node's custom commands (only one exists; the choice is recorded).
@@ -174,11 +175,19 @@ public:
 
 protected:
     Node();
+    /// Draws this node's own picture and its children (negative z-orders under the node); the
+    /// hook a widget overrides to wrap its children (clipping).
+    virtual void visitContents(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity);
+    /// Where addChild and removeChild go: the node itself, or a widget's inner container.
+    virtual Node* childContainer() { return this; }
 
 private:
     friend class Director;
-    struct Internals;
-    void setRunningRecursive(bool running);
+    friend class detail::Scheduler;
+    void attachChild(Node* child, int localZOrder);
+    void detachChild(Node* child, bool cleanup);
+    /// Stops the actions and schedules of this node and of every descendant.
+    void cleanupRecursive();
     void sortChildren() const;
 
     Node* parent_ = nullptr;
@@ -202,7 +211,10 @@ private:
     Color3B color_;
     ShaderKind shader_ = ShaderKind::None;
     void* userData_ = nullptr;
-    std::unique_ptr<Internals> internals_;  // actions and schedules, kept beside Node.cpp
+    // Live entries this node has in the scheduler (kept there, in frame order).
+    unsigned actionCount_ = 0;
+    unsigned timerCount_ = 0;
+    bool updateScheduled_ = false;
 };
 
 /// The root of what is on screen. One runs at a time; its name is the screen's class name.

@@ -33,6 +33,10 @@ protected:
     bool enabled_ = true;
     bool selected_ = false;
     MenuCallback callback_;
+
+private:
+    /// Called after the enabled state changed (pictures follow it).
+    virtual void enabledChanged() {}
 };
 
 /// A menu item shown by a normal picture and, while pressed, a selected picture. Anchor (0.5, 0.5);
@@ -58,6 +62,9 @@ protected:
 
 private:
     void refreshImages();
+    void enabledChanged() override { refreshImages(); }
+    /// Swaps the picture in `slot` for `file` (none when empty) and lays the pictures out again.
+    void replaceImage(Sprite*& slot, const std::string& file);
     Sprite* normal_ = nullptr;
     Sprite* selected_sprite_ = nullptr;
     Sprite* disabled_ = nullptr;
@@ -81,8 +88,12 @@ public:
 
 private:
     MenuItem* itemAt(Touch* touch) const;
+    bool touchBegan(Touch* touch, EventListenerTouchOneByOne* listener);
+    void touchMoved(Touch* touch);
+    void touchEnded(Touch* touch, bool cancelled);
     bool enabled_ = true;
-    MenuItem* tracked_ = nullptr;
+    RefPtr<MenuItem> tracked_;
+    int trackedTouch_ = -1;
 };
 
 namespace ui {
@@ -103,7 +114,8 @@ public:
     /// Buttons never zoom when pressed; kept so callers can say so explicitly.
     void setPressedActionEnabled(bool) {}
     void setZoomScale(float) {}
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    /// A disabled button ignores touches and shows its disabled picture (when it has one).
+    void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
@@ -114,6 +126,11 @@ protected:
     Button() = default;
 
 private:
+    void refreshImages();
+    void replaceImage(Sprite*& slot, const std::string& file);
+    bool touchBegan(Touch* touch, EventListenerTouchOneByOne* listener);
+    void touchMoved(Touch* touch);
+    void touchEnded(Touch* touch, bool cancelled);
     Sprite* normal_ = nullptr;
     Sprite* pressed_ = nullptr;
     Sprite* disabled_ = nullptr;
@@ -123,6 +140,8 @@ private:
     bool touchEnabled_ = true;
     bool highlighted_ = false;
     bool listening_ = false;
+    bool tapCancelled_ = false;
+    int touchId_ = -1;
 };
 
 /// A horizontally scrolling view: a window of `getContentSize()` onto an inner container of
@@ -161,15 +180,26 @@ public:
 
 protected:
     ScrollView() = default;
+    void visitContents(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) override;
+    Node* childContainer() override { return inner_ ? inner_ : this; }
 
 private:
+    /// The leftmost inner x (the right end showing); 0 shows the left end.
+    float minInnerX() const;
+    void autoScrollTo(float x, float seconds, bool attenuated);
+    bool touchBegan(Touch* touch);
+    void touchMoved(Touch* touch);
+    void touchEnded();
     Node* inner_ = nullptr;
     bool bounce_ = false;
     bool clip_ = false;
     bool enabled_ = true;
     bool autoScrolling_ = false;
     bool listening_ = false;
-    float autoFrom_ = 0, autoTo_ = 0, autoTime_ = 0, autoElapsed_ = 0;
+    bool dragging_ = false;
+    float dragStartX_ = 0;
+    float autoFrom_ = 0, autoTo_ = 0;
+    double autoTime_ = 0, autoElapsed_ = 0;
     bool autoAttenuated_ = false;
 };
 

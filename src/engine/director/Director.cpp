@@ -1,0 +1,327 @@
+#include "engine/director/Director.h"
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/base/RefInternal.h"
+#include "engine/scene/Scheduler.h"
+
+namespace eng {
+
+namespace {
+std::function<GLView*(const std::string&)>& viewFactory() {
+    static std::function<GLView*(const std::string&)> factory;
+    return factory;
+}
+
+GLContextAttrs& contextAttrs() {
+    static GLContextAttrs attrs;
+    return attrs;
+}
+
+double sanitizeSeconds(double seconds) { return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0; }
+
+// Leaves the running state; a transition takes both of its scenes with it.
+void exitScene(Scene* scene) {
+    if (!scene) return;
+    if (auto* t = dynamic_cast<TransitionScene*>(scene)) {
+        if (Scene* in = t->getIncoming(); in && in->isRunning()) in->onExit();
+    }
+    if (scene->isRunning()) scene->onExit();
+}
+
+struct MessageState {
+    std::vector<MessageRecord> shown;
+    std::function<void(const MessageRecord&)> presenter;
+};
+MessageState& messages() {
+    static auto* state = new MessageState();
+    return *state;
+}
+
+Application*& currentApplication() {
+    static Application* app = nullptr;
+    return app;
+}
+}  // namespace
+
+// --- GLView ---
+
+GLView* GLView::create(const std::string& name) {
+    GLView* view = viewFactory() ? viewFactory()(name) : new GLView(name, Size(1024.0f, 768.0f));
+    if (!view) {
+        log("engine", "the view factory made no view for '%s'", name.c_str());
+        return nullptr;
+    }
+    if (!releasePoolHolds(view)) view->autorelease();
+    return view;
+}
+
+void GLView::setFactory(std::function<GLView*(const std::string& name)> factory) { viewFactory() = std::move(factory); }
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
+GLContextAttrs GLView::getGLContextAttrs() { return contextAttrs(); }
+
+// --- transitions ---
+
+TransitionScene* TransitionScene::create(float seconds, Scene* incoming, From from) {
+    if (!incoming) {
+        log("engine", "transition without an incoming scene refused");
+        return nullptr;
+    }
+    if (dynamic_cast<TransitionScene*>(incoming)) {
+        log("engine", "a transition cannot slide in another transition; refused");
+        return nullptr;
+    }
+    auto* transition = new TransitionScene();
+    if (!transition->init()) {
+        transition->release();
+        return nullptr;
+    }
+    transition->setName("transition");
+    transition->incoming_ = incoming;
+    transition->from_ = from;
+    transition->duration_ = float(sanitizeSeconds(seconds));
+    transition->autorelease();
+    return transition;
+}
+
+void TransitionScene::draw(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) {
+    if (outgoing_) outgoing_->visit(queue, transform, opacity);
+    if (incoming_) incoming_->visit(queue, transform, opacity);
+}
+
+Vec2 TransitionScene::startOffset() const {
+    const Size size = Director::getInstance()->getVisibleSize();
+    switch (from_) {
+        case From::Right: return Vec2(size.width, 0.0f);
+        case From::Bottom: return Vec2(0.0f, -size.height);
+        case From::Top: return Vec2(0.0f, size.height);
+    }
+    return Vec2();
+}
+
+TransitionScene* TransitionMoveInR::create(float seconds, Scene* scene) {
+    return TransitionScene::create(seconds, scene, TransitionScene::From::Right);
+}
+TransitionScene* TransitionMoveInB::create(float seconds, Scene* scene) {
+    return TransitionScene::create(seconds, scene, TransitionScene::From::Bottom);
+}
+TransitionScene* TransitionMoveInT::create(float seconds, Scene* scene) {
+    return TransitionScene::create(seconds, scene, TransitionScene::From::Top);
+}
+
+// --- Director ---
+
+Director::Director() = default;
+
+Director* Director::getInstance() {
+    // Never destroyed: scenes still alive at exit must not outlive the director they unregister from.
+    static auto* director = new Director();
+    return director;
+}
+
+void Director::setOpenGLView(GLView* view) { view_ = view; }
+
+Size Director::getVisibleSize() const { return view_ ? view_->getFrameSize() : Size(); }
+
+void Director::setAnimationInterval(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0.0) {
+        log("engine", "setAnimationInterval: %f refused", seconds);
+        return;
+    }
+    interval_ = seconds;
+}
+
+TransitionScene* Director::transition() const { return dynamic_cast<TransitionScene*>(running_.get()); }
+
+bool Director::isInTransition() const { return transition() != nullptr; }
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("engine", "runWithScene: null scene ignored");
+        return;
+    }
+    if (running_ || pending_) {
+        replaceScene(scene);
+        return;
+    }
+    if (auto* t = dynamic_cast<TransitionScene*>(scene)) {
+        startTransition(t);
+        return;
+    }
+    running_ = scene;
+    scene->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("engine", "replaceScene: null scene ignored");
+        return;
+    }
+    if (scene == running_.get() || scene == pending_.get()) {
+        log("engine", "replaceScene: the scene is already shown or on its way; ignored");
+        return;
+    }
+    // The screen being replaced stops at once: none of its timers or actions fires any more.
+    if (!pending_) {
+        Scene* leaving = running_.get();
+        if (auto* t = transition()) leaving = t->getIncoming();
+        if (leaving) leaving->cleanupRecursive();
+    }
+    releaseLater(pending_);
+    pending_ = scene;
+}
+
+void Director::applyPendingScene() {
+    if (!pending_) return;
+    RefPtr<Scene> next = std::move(pending_);
+    if (transition()) finishTransition();
+    if (auto* t = dynamic_cast<TransitionScene*>(next.get())) {
+        startTransition(t);
+        return;
+    }
+    RefPtr<Scene> old = std::move(running_);
+    exitScene(old.get());
+    releaseLater(old);
+    running_ = next;
+    running_->onEnter();
+}
+
+void Director::startTransition(TransitionScene* t) {
+    t->outgoing_ = running_;
+    running_ = t;
+    t->elapsed_ = 0.0;
+    Scene* in = t->getIncoming();
+    in->setPosition(t->startOffset());
+    t->onEnter();
+    if (!in->isRunning()) in->onEnter();
+}
+
+void Director::advanceTransition(double dt) {
+    TransitionScene* t = transition();
+    if (!t) return;
+    t->elapsed_ += dt;
+    if (t->elapsed_ + detail::kTimeTolerance >= t->duration_) {
+        finishTransition();
+        return;
+    }
+    const float left = float(1.0 - t->elapsed_ / t->duration_);
+    t->getIncoming()->setPosition(t->startOffset() * left);
+}
+
+void Director::finishTransition() {
+    TransitionScene* t = transition();
+    if (!t) return;
+    RefPtr<Scene> in = t->incoming_;
+    RefPtr<Scene> out = std::move(t->outgoing_);
+    in->setPosition(0.0f, 0.0f);
+    exitScene(out.get());
+    releaseLater(out);
+    if (t->isRunning()) t->Node::onExit();
+    RefPtr<Scene> done = std::move(running_);
+    running_ = in;
+    t->incoming_.reset();
+    releaseLater(done);
+}
+
+void Director::pause() { paused_ = true; }
+void Director::resume() { paused_ = false; }
+
+void Director::stopAnimation() { animating_ = false; }
+
+void Director::startAnimation() {
+    if (animating_) return;
+    animating_ = true;
+    resumeFrame_ = true;
+}
+
+void Director::teardownRunning() {
+    RefPtr<Scene> old = std::move(running_);
+    if (!old) return;
+    if (auto* t = dynamic_cast<TransitionScene*>(old.get())) {
+        for (RefPtr<Scene>* part : {&t->incoming_, &t->outgoing_}) {
+            if (!*part) continue;
+            (*part)->cleanupRecursive();
+            exitScene(part->get());
+            releaseLater(*part);
+        }
+    }
+    old->cleanupRecursive();
+    exitScene(old.get());
+    releaseLater(old);
+}
+
+void Director::end() {
+    ended_ = true;
+    releaseLater(pending_);
+    teardownRunning();
+}
+
+void Director::mainLoop(float dt) {
+    if (ended_) {
+        ReleasePool::drain();
+        return;
+    }
+    if (!animating_) return;
+    double step = std::isfinite(dt) && dt > 0.0f ? double(dt) : 0.0;
+    if (resumeFrame_) {
+        step = interval_;
+        resumeFrame_ = false;
+    }
+    applyPendingScene();
+    if (!paused_) {
+        advanceTransition(step);
+        detail::Scheduler::instance().tick(float(step));
+    }
+    queue_.clear();
+    if (running_) running_->visit(queue_, AffineTransform::IDENTITY, 255);
+    totalTime_ += step;
+    ++frames_;
+    ReleasePool::drain();
+}
+
+void Director::reset() {
+    releaseLater(pending_);
+    teardownRunning();
+    events_.clear();
+    queue_.clear();
+    ReleasePool::drain();
+    textures_.removeAllTextures();
+    view_.reset();
+    interval_ = 1.0 / 60.0;
+    stats_ = false;
+    paused_ = false;
+    animating_ = true;
+    resumeFrame_ = false;
+    ended_ = false;
+    totalTime_ = 0.0;
+    frames_ = 0;
+    ReleasePool::drain();
+}
+
+// --- Application ---
+
+Application::Application() { currentApplication() = this; }
+
+Application::~Application() {
+    if (currentApplication() == this) currentApplication() = nullptr;
+}
+
+Application* Application::getInstance() { return currentApplication(); }
+
+// --- message boxes ---
+
+void messageBox(const char* text, const char* title) {
+    MessageRecord record{title ? title : "", text ? text : ""};
+    log("engine", "message box \"%s\": %s", record.title.c_str(), record.text.c_str());
+    messages().shown.push_back(record);
+    if (messages().presenter) messages().presenter(record);
+}
+
+const std::vector<MessageRecord>& shownMessages() { return messages().shown; }
+void clearShownMessages() { messages().shown.clear(); }
+void setMessageBoxPresenter(std::function<void(const MessageRecord&)> presenter) {
+    messages().presenter = std::move(presenter);
+}
+
+}  // namespace eng

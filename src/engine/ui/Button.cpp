@@ -1,0 +1,112 @@
+#include "engine/director/Director.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/WidgetTouch.h"
+
+namespace eng::ui {
+
+Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
+                       const std::string& disabledImage) {
+    auto* button = new Button();
+    if (!button->initWithFiles(normalImage, selectedImage, disabledImage)) {
+        button->release();
+        return nullptr;
+    }
+    button->autorelease();
+    return button;
+}
+
+bool Button::initWithFiles(const std::string& normalImage, const std::string& selectedImage,
+                           const std::string& disabledImage) {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    loadTextures(normalImage, selectedImage, disabledImage);
+    return true;
+}
+
+void Button::loadTextures(const std::string& normalImage, const std::string& selectedImage,
+                          const std::string& disabledImage) {
+    replaceImage(normal_, normalImage);
+    replaceImage(pressed_, selectedImage);
+    replaceImage(disabled_, disabledImage);
+}
+
+void Button::replaceImage(Sprite*& slot, const std::string& file) {
+    if (slot) removeChild(slot);
+    slot = nullptr;
+    if (!file.empty()) {
+        slot = Sprite::create(file);
+        if (slot) addChild(slot);
+    }
+    setContentSize(normal_ ? normal_->getContentSize() : Size());
+    const Vec2 centre(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
+    for (Sprite* s : {normal_, pressed_, disabled_})
+        if (s) {
+            s->setAnchorPoint(Vec2(0.5f, 0.5f));
+            s->setPosition(centre);
+        }
+    refreshImages();
+}
+
+void Button::refreshImages() {
+    Sprite* shown = normal_;
+    if (!enabled_ && disabled_) shown = disabled_;
+    else if (enabled_ && highlighted_ && pressed_) shown = pressed_;
+    for (Sprite* s : {normal_, pressed_, disabled_})
+        if (s) s->setVisible(s == shown);
+}
+
+void Button::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled) highlighted_ = false;
+    refreshImages();
+}
+
+void Button::onEnter() {
+    Node::onEnter();
+    if (listening_) return;
+    listening_ = true;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this, listener](Touch* t, Event*) { return touchBegan(t, listener); };
+    listener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t, false); };
+    listener->onTouchCancelled = [this](Touch* t, Event*) { touchEnded(t, true); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+bool Button::touchBegan(Touch* touch, EventListenerTouchOneByOne* listener) {
+    if (!enabled_ || !touchEnabled_ || !detail::isShownOnScreen(this)) return false;
+    if (!detail::touchHits(this, touch->getLocation())) return false;
+    // Inside a scroll view the view must see the touch too, to tell a tap from a drag.
+    listener->setSwallowTouches(detail::enclosingScrollView(this) == nullptr);
+    // A new finger takes the button over (an earlier one may have been lost to a transition).
+    touchId_ = touch->getID();
+    highlighted_ = true;
+    tapCancelled_ = false;
+    refreshImages();
+    return true;
+}
+
+void Button::touchMoved(Touch* touch) {
+    if (tapCancelled_ || touch->getID() != touchId_) return;
+    if (detail::enclosingScrollView(this) && detail::isDrag(touch)) tapCancelled_ = true;
+    highlighted_ = !tapCancelled_ && enabled_ && detail::touchHits(this, touch->getLocation());
+    refreshImages();
+}
+
+void Button::touchEnded(Touch* touch, bool cancelled) {
+    if (touch->getID() != touchId_) return;
+    touchId_ = -1;
+    const bool fire = !cancelled && !tapCancelled_ && enabled_ && touchEnabled_ && detail::isShownOnScreen(this) &&
+                      !(detail::enclosingScrollView(this) && detail::isDrag(touch)) &&
+                      detail::touchHits(this, touch->getLocation());
+    highlighted_ = false;
+    tapCancelled_ = false;
+    refreshImages();
+    if (!fire) return;
+    RefPtr<Button> keep(this);
+    // A copy: the handler may replace itself.
+    if (auto handler = click_) handler(this);
+}
+
+}  // namespace eng::ui

@@ -1,0 +1,32 @@
+#include "engine/ui/WidgetTouch.h"
+
+#include "engine/ui/Menu.h"
+
+namespace eng::detail {
+
+bool isShownOnScreen(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+ui::ScrollView* enclosingScrollView(const Node* node) {
+    for (Node* n = node ? node->getParent() : nullptr; n; n = n->getParent())
+        if (auto* view = dynamic_cast<ui::ScrollView*>(n)) return view;
+    return nullptr;
+}
+
+bool touchHits(const Node* node, const Vec2& worldPoint) {
+    const Node* parent = node->getParent();
+    const Vec2 local = parent ? parent->convertToNodeSpace(worldPoint) : worldPoint;
+    if (!node->getBoundingBox().containsPoint(local)) return false;
+    if (const ui::ScrollView* view = enclosingScrollView(node)) {
+        const Size& size = view->getContentSize();
+        return Rect(0, 0, size.width, size.height).containsPoint(view->convertToNodeSpace(worldPoint));
+    }
+    return true;
+}
+
+bool isDrag(const Touch* touch) { return touch->getLocation().distance(touch->getStartLocation()) > kTapSlop; }
+
+}  // namespace eng::detail
