@@ -1,8 +1,10 @@
 # Joins the generators' file lists into ASSET_DIR/manifest.txt and fails when a listed file is
 # missing or empty, so a broken pack never reaches the game.
-#   cmake -DASSET_DIR=dir -DLISTS="a.list;b.list" -P write-manifest.cmake
+#   cmake -DASSET_DIR=dir -DLISTS="a.list|b.list" -P write-manifest.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" _lists "${LISTS}")
 set(_names "")
-foreach(_list IN LISTS LISTS)
+foreach(_list IN LISTS _lists)
   file(STRINGS "${_list}" _lines)
   list(APPEND _names ${_lines})
 endforeach()

@@ -260,22 +260,22 @@ void drawCrab(cairo_t* cr, const ObstacleInfo& o, bool clawsOpen) {
     paintShape(cr, red, line, 2);
   }
   // Shell filling the lower part of the outline.
-  ellipsePath(cr, 2, -14, 34, 19);
+  ellipsePath(cr, 2, -9, 38, 26);
   paintShape(cr, red, line, 2);
-  ellipsePath(cr, -6, -8, 12, 5, 0.3);
+  ellipsePath(cr, -8, 2, 13, 5, 0.3);
   setColour(cr, withAlpha(palette::white, 0.45));
   cairo_fill(cr);
   // Eyes on stalks and a smile.
-  for (double s : {-8.0, 10.0}) {
-    cairo_move_to(cr, s, 0);
-    cairo_line_to(cr, s, 9);
+  for (double s : {-10.0, 12.0}) {
+    cairo_move_to(cr, s, 12);
+    cairo_line_to(cr, s, 20);
     setColour(cr, line);
-    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    drawEye(cr, s, 12, 5, false, 0.1);
+    drawEye(cr, s, 24, 6, false, 0.1);
   }
   cairo_new_path(cr);
-  cairo_arc_negative(cr, 1, -14, 8, -0.4, -M_PI + 0.4);
+  cairo_arc_negative(cr, 1, -6, 9, -0.4, -M_PI + 0.4);
   setColour(cr, line);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
