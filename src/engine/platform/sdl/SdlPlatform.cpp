@@ -32,11 +32,15 @@ SdlPlatform::SdlPlatform(const Options& options)
     if (gActive) log("sdl", "a second SdlPlatform replaces the first one's hooks");
     gActive = this;
 
-    Director::getInstance()->reset();
+    Director* director = Director::getInstance();
+    director->reset();
+    director->getTextureCache()->removeAllTextures();
+    SpriteFrameCache::getInstance()->removeAll();
     AudioEngine::getInstance()->reset();
     clearShownMessages();
-    FileUtils::getInstance()->setAssetRoot(options_.assetRoot.empty() ? std::string(CRITTERDRIVE_ASSET_DIR)
-                                                                      : options_.assetRoot);
+    FileUtils* files = FileUtils::getInstance();
+    files->setAssetRoot(options_.assetRoot.empty() ? std::string(CRITTERDRIVE_ASSET_DIR) : options_.assetRoot);
+    files->clearRecords();
     randomSeed(options_.seed);
 
     if (options_.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);

@@ -1,0 +1,243 @@
+// The GL ES renderer checked by its pixels: scenes run on the headless director and are drawn
+// offscreen, then read back.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <memory>
+
+#include "SdlFixtures.h"
+#include "engine/Engine.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/sdl/OffscreenRenderer.h"
+
+using namespace eng;
+using sdltest::Frame;
+using sdltest::isColor;
+
+namespace {
+
+constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kYellow{255, 255, 0, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+
+class GlRendererTest : public ::testing::Test {
+protected:
+    void start(Size size) {
+        HeadlessPlatform::Options options;
+        options.size = size;
+        options.assetRoot = assets.root();
+        platform = std::make_unique<HeadlessPlatform>(options);
+        Director::getInstance()->setOpenGLView(GLView::create("test"));
+        renderer = std::make_unique<OffscreenRenderer>(size);
+        ASSERT_TRUE(renderer->isReady()) << renderer->error();
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+    }
+    void TearDown() override {
+        renderer.reset();
+        Director::getInstance()->reset();
+    }
+    Frame read() {
+        Frame f;
+        f.width = int(renderer->size().width);
+        f.height = int(renderer->size().height);
+        EXPECT_TRUE(renderer->readPixels(f.rgba));
+        return f;
+    }
+    /// One director frame, drawn and read back.
+    Frame frame() {
+        platform->frame();
+        renderer->renderFrame();
+        return read();
+    }
+    Sprite* sprite(const std::string& file, Vec2 at, int z = 0) {
+        Sprite* s = Sprite::create(file);
+        s->setPosition(at);
+        scene->addChild(s, z);
+        return s;
+    }
+
+    sdltest::TempAssets assets;
+    std::unique_ptr<HeadlessPlatform> platform;
+    std::unique_ptr<OffscreenRenderer> renderer;
+    Scene* scene = nullptr;
+};
+
+QuadCommand rectQuad(const Rect& r, Color4B color, const Texture2D* texture = nullptr, float uvMax = 1.0f) {
+    QuadCommand q;
+    q.texture = texture;
+    q.corners[0] = Vec2(r.getMinX(), r.getMinY());
+    q.corners[1] = Vec2(r.getMaxX(), r.getMinY());
+    q.corners[2] = Vec2(r.getMaxX(), r.getMaxY());
+    q.corners[3] = Vec2(r.getMinX(), r.getMaxY());
+    q.uv[0] = Vec2(0, uvMax);
+    q.uv[1] = Vec2(uvMax, uvMax);
+    q.uv[2] = Vec2(uvMax, 0);
+    q.uv[3] = Vec2(0, 0);
+    q.color = color;
+    return q;
+}
+
+}  // namespace
+
+TEST_F(GlRendererTest, SpritesLandAtTheirPositionsWithTheirColoursInZOrderThenArrival) {
+    for (auto [name, color] : {std::pair{"red.png", kRed}, {"green.png", kGreen}, {"blue.png", kBlue},
+                               {"yellow.png", kYellow}, {"white.png", kWhite}})
+        assets.solidPng(name, 40, 40, color);
+    start(Size(320, 240));
+    sprite("red.png", Vec2(60, 60), 2);
+    sprite("green.png", Vec2(90, 60), 1);  // later, but under red
+    sprite("blue.png", Vec2(200, 60));
+    sprite("yellow.png", Vec2(220, 60));  // same z, later: on top
+    Sprite* tinted = sprite("white.png", Vec2(160, 180));
+    tinted->setColor(Color3B{0, 255, 255});
+    tinted->setOpacity(128);
+
+    const Frame f = frame();
+    EXPECT_TRUE(isColor(f.at(45, 45), kRed));
+    EXPECT_TRUE(isColor(f.at(75, 60), kRed)) << "higher z draws over a later sibling";
+    EXPECT_TRUE(isColor(f.at(105, 75), kGreen));
+    EXPECT_TRUE(isColor(f.at(190, 60), kBlue));
+    EXPECT_TRUE(isColor(f.at(210, 60), kYellow)) << "same z: the later sibling is on top";
+    EXPECT_TRUE(isColor(f.at(160, 180), Color4B{0, 128, 128, 255}, 3)) << "colour times straight alpha over black";
+    EXPECT_TRUE(isColor(f.at(38, 60), kBlack));
+    EXPECT_TRUE(isColor(f.at(160, 60), kBlack));
+    EXPECT_TRUE(isColor(f.at(300, 230), kBlack));
+    EXPECT_EQ(f.count(Rect(40, 40, 40, 40), kRed), 40 * 40) << "a 40-point picture covers exactly 40 x 40 pixels";
+
+    const std::string file = assets.root() + "/shot.png";
+    std::string error;
+    ASSERT_TRUE(renderer->saveScreenshot(file, &error)) << error;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* png = stbi_load(file.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    const stbi_uc* p = png + ((239 - 45) * 320 + 45) * 4;  // row 0 of the file is the top of the screen
+    EXPECT_TRUE(isColor(Color4B{p[0], p[1], p[2], p[3]}, kRed));
+    stbi_image_free(png);
+}
+
+TEST_F(GlRendererTest, LabelsDrawTheirTextInsideTheirBoxAndFollowTextChanges) {
+    assets.font();
+    start(Size(320, 240));
+    Label* label = Label::createWithTTF("WWW", "fonts/consolab.ttf", 32);
+    ASSERT_NE(label, nullptr);
+    label->setPosition(Vec2(160, 120));
+    scene->addChild(label);
+
+    const Rect box = label->getBoundingBox();
+    const Rect screen(0, 0, 320, 240);
+    Frame f = frame();
+    const int inside = f.count(box, kWhite, 40);
+    EXPECT_GT(inside, 150) << "glyph pixels inside the label's box";
+    const Rect around(std::floor(box.getMinX()) - 1, std::floor(box.getMinY()) - 1, std::ceil(box.size.width) + 3,
+                      std::ceil(box.size.height) + 3);
+    EXPECT_EQ(f.count(screen, kBlack, 0) - f.count(around, kBlack, 0),
+              320 * 240 - int(around.size.width * around.size.height))
+        << "nothing drawn outside the label's box";
+
+    label->setString("W");
+    f = frame();
+    const int one = f.count(label->getBoundingBox(), kWhite, 40);
+    EXPECT_GT(one, 0);
+    EXPECT_LT(one, inside * 6 / 10) << "the new text replaced the old bitmap";
+
+    label->removeFromParent();
+    frame();
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 0);
+}
+
+TEST_F(GlRendererTest, StripsAreReadInPlaceFromTheirArraysUnderTheNodeTransform) {
+    assets.solidPng("green.png", 8, 8, kGreen);
+    start(Size(320, 240));
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage("green.png");
+    // The first two vertices would cover the whole screen; `first` skips them.
+    std::vector<Vec2> v = {{-1000, -1000}, {1000, 1000}, {0, 0}, {0, 40}, {100, 0}, {100, 40}};
+    std::vector<Vec2> t = {{0, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 1}, {1, 0}};
+    auto* strip = createAndInit<sdltest::StripNode>(texture, v, t, 2, 4);
+    strip->setPosition(Vec2(50, 30));
+    strip->setScale(2.0f);
+    scene->addChild(strip);
+
+    Frame f = frame();
+    EXPECT_EQ(f.count(Rect(50, 30, 200, 80), kGreen), 200 * 80) << "node position and scale applied";
+    EXPECT_TRUE(isColor(f.at(45, 50), kBlack));
+    EXPECT_TRUE(isColor(f.at(255, 50), kBlack));
+    EXPECT_TRUE(isColor(f.at(100, 115), kBlack));
+
+    strip->vertices[4].x = 120.0f;
+    strip->vertices[5].x = 120.0f;
+    renderer->renderFrame();  // the same frame's queue, drawn again
+    f = read();
+    EXPECT_TRUE(isColor(f.at(270, 40), kGreen)) << "the owner's arrays are read where they are, not copied";
+}
+
+TEST_F(GlRendererTest, ClipsLimitDrawingNestAndEnd) {
+    start(Size(320, 240));
+    RenderQueue queue;
+    queue.add(ClipBegin{Rect(20, 20, 100, 100)});
+    queue.add(ClipBegin{Rect(60, 60, 200, 200)});
+    queue.add(rectQuad(Rect(0, 0, 320, 240), kWhite));
+    queue.add(ClipEnd{});
+    queue.add(rectQuad(Rect(0, 0, 40, 40), kRed));
+    queue.add(ClipEnd{});
+    queue.add(rectQuad(Rect(300, 220, 20, 20), kBlue));
+    renderer->render(queue);
+    const Frame f = read();
+
+    EXPECT_EQ(f.count(Rect(0, 0, 320, 240), kWhite), 60 * 60) << "nested clips intersect";
+    EXPECT_EQ(f.count(Rect(60, 60, 60, 60), kWhite), 60 * 60);
+    EXPECT_EQ(f.count(Rect(0, 0, 320, 240), kRed), 20 * 20) << "the outer clip is back after the inner one ends";
+    EXPECT_EQ(f.count(Rect(300, 220, 20, 20), kBlue), 20 * 20) << "no clip after the last end";
+}
+
+TEST_F(GlRendererTest, SamplingSettingsFollowTheTextureAndItsRevision) {
+    const std::vector<std::uint8_t> checker = {0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255};
+    assets.png("checker.png", 2, 2, checker);
+    start(Size(320, 240));
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage("checker.png");
+    ASSERT_NE(texture, nullptr);
+    texture->setTexParameters(TexParams{TexFilter::Nearest, TexFilter::Nearest, TexWrap::Repeat, TexWrap::Repeat});
+    RenderQueue queue;
+    queue.add(rectQuad(Rect(0, 0, 80, 80), kWhite, texture, 2.0f));  // the picture twice each way, 20-pixel cells
+
+    renderer->render(queue);
+    Frame f = read();
+    EXPECT_TRUE(isColor(f.at(10, 70), kBlack, 0)) << "v = 0 is the picture's top row";
+    EXPECT_TRUE(isColor(f.at(30, 70), kWhite, 0));
+    EXPECT_TRUE(isColor(f.at(50, 70), kBlack, 0)) << "repeat";
+    EXPECT_TRUE(isColor(f.at(70, 50), kBlack, 0));
+    EXPECT_TRUE(isColor(f.at(21, 70), kWhite, 0)) << "nearest: a hard edge between cells";
+
+    texture->setTexParameters(TexParams{TexFilter::Linear, TexFilter::Linear, TexWrap::Clamp, TexWrap::Clamp});
+    renderer->render(queue);
+    f = read();
+    EXPECT_TRUE(isColor(f.at(50, 70), kWhite, 0)) << "clamped: past the edge is the last column";
+    EXPECT_TRUE(isColor(f.at(20, 70), Color4B{128, 128, 128, 255}, 24)) << "linear: blended between texels";
+}
+
+TEST_F(GlRendererTest, ThreeHundredSpritesOverTenPicturesAndTwoStripsTakeTwelveDrawCalls) {
+    for (int i = 0; i < 10; ++i)
+        assets.solidPng("p" + std::to_string(i) + ".png", 32, 32,
+                        Color4B{std::uint8_t(i * 25), std::uint8_t(255 - i * 25), 128, 255});
+    start(Size(1024, 768));
+    for (int i = 0; i < 300; ++i)
+        sprite("p" + std::to_string(i / 30) + ".png", Vec2(float((i * 37) % 1000), float((i * 53) % 760)));
+    std::vector<Vec2> v(163), t(163);
+    for (int i = 0; i < 163; ++i) {
+        v[std::size_t(i)] = Vec2(float(i / 2) * 12.6f, i % 2 ? 100.0f : 0.0f);
+        t[std::size_t(i)] = Vec2(float(i / 2) * 0.2f, i % 2 ? 0.0f : 1.0f);
+    }
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    scene->addChild(createAndInit<sdltest::StripNode>(cache->addImage("p0.png"), v, t, 0, 163));
+    scene->addChild(createAndInit<sdltest::StripNode>(cache->addImage("p1.png"), v, t, 0, 163));
+
+    frame();
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 12) << "one call per run of quads sharing a picture, one per strip";
+}
