@@ -236,7 +236,7 @@ void addAlert(Pack& pack, const char* name, Rgb frame, const char* headline, con
     cairo_t* cr = c.cr();
     drawPanel(cr, 6, 6, 548, 304, frame, palette::cream);
     picture(cr, 280.0, 110.0);
-    fittedText(cr, headline, 280, 205, 44, 500, palette::white, kOutline, 4);
+    fittedText(cr, headline, 280, 205, 44, 500, shade(frame, 0.1), kOutline, 4);
     fittedText(cr, line, 280, 258, 26, 490, kOutline, palette::cream, 0);
   });
 }
@@ -295,7 +295,7 @@ void drawMenuLandscape(cairo_t* cr, double w, double h, bool road) {
     verticalGradient(cr, h * (base - amp), shade(colour, 0.15), h, shade(colour, -0.25));
     cairo_fill(cr);
   };
-  hills(0.62, 0.12, 1.3, 0.5, hex(0x8fd46a));
+  hills(0.5, 0.1, 1.3, 0.5, hex(0x8fd46a));
   hills(0.74, 0.09, 2.1, 2.0, hex(0x5fbf3f));
   if (road) {
     cairo_rectangle(cr, 0, h * kRoadTop, w, h * 0.12);
@@ -444,7 +444,8 @@ void addInterface(Pack& pack) {
 
   // Panels. The grid of level tiles spans design x 327..697, y 192..510 on a 720 x 520 board.
   pack.addPicture("stage_panel.png", 720, 520, [](Canvas& c) { drawPanel(c.cr(), 4, 4, 712, 512, wood, cream); });
-  // Car panel: price label at (279, 302) and status line at (279, 23), from the bottom-left.
+  // Car panel: price label at (279, 302) and status line at (279, 23), from the bottom-left; the
+// previews stand on the green patch, clear of the status line.
   pack.addPicture("car_panel.png", 558, 360, [](Canvas& c) {
     cairo_t* cr = c.cr();
     drawPanel(cr, 4, 4, 550, 352, wood, hex(0xd8f0ff));
@@ -454,7 +455,7 @@ void addInterface(Pack& pack) {
     roundRectPath(cr, 90, 318, 378, 34, 16);
     fillWith(cr, withAlpha(white, 0.8));
     cairo_new_path(cr);
-    ellipsePath(cr, 279, 262, 210, 14);
+    ellipsePath(cr, 279, 300, 210, 12);
     setColour(cr, withAlpha(hex(0x5fbf3f), 0.6));
     cairo_fill(cr);
   });

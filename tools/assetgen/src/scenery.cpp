@@ -57,7 +57,7 @@ const std::array<ThemeLook, 8>& looks() {
        hex(0xffd6f0), Skyline::Candy,
        {P::Lollipop, P::CandyCane, P::Cupcake, P::IceCream, P::Lollipop, P::CandyCane, P::Cupcake},
        {400, 385, 400, 400, 400, 400, 380}, {hex(0xff5aa8), hex(0x7ad0ff)}},
-      {hex(0x8fd8ff), hex(0xf0fbff), hex(0xdff1fb), hex(0xb9ddf2), hex(0xdff3ff), hex(0xa9d4ee), hex(0xffffff),
+      {hex(0x7fcfff), hex(0xd8f2ff), hex(0xc4e4f7), hex(0x93c8ea), hex(0xdff3ff), hex(0xa9d4ee), hex(0xffffff),
        hex(0xffffff), Skyline::Snow, {P::Snowman, P::Pine, P::Igloo, P::Penguin, P::Pine, P::Snowman, P::Igloo},
        {215, 215, 215, 215, 215, 215, 215}, {hex(0x2f7a6a), hex(0xe84a3a)}},
       {hex(0x3fb0ff), hex(0xc8ecff), hex(0x1f8fd0), hex(0x7fc0e8), hex(0xf0d49a), hex(0xd9b470), hex(0xfff2d0),
@@ -1061,6 +1061,8 @@ void addThemeCard(Pack& pack, int theme) {
     cairo_fill(cr);
     // Two of the theme's props beside the road.
     const ThemeLook& look = looks()[theme - 1];
+    cairo_rectangle(cr, x, y, w, roadTop + 4 - y);  // props' footings stay under the road
+    cairo_clip(cr);
     for (int k = 0; k < 2; ++k) {
       const Prop prop = look.props[k == 0 ? 0 : std::min<size_t>(2, look.props.size() - 1)];
       const PropShape shape = shapeOf(prop);

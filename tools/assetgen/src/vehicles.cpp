@@ -39,11 +39,11 @@ const std::array<CarArt, 8>& carArt() {
       {Animal::Tortoise, hex(0x5fae3b), hex(0xd9a24a), hex(0x9ad05a), hex(0xd5f0a0), hex(0xd9a24a), Pattern::Hexagons,
        {74, 300}, {74, -300}, {97, 40}, 17, {70, 22}, 12, {76, 6}, 9},
       {Animal::Elephant, hex(0x3f8fe0), hex(0xffffff), hex(0x9aa5b5), hex(0xf5b7c8), hex(0xff6f61), Pattern::Stars,
-       {-200, -2}, {200, -2}, {62, 26}, 28, {-30, 4}, 40, {104, 4}, 11},
+       {-200, -2}, {200, -2}, {62, 26}, 28, {-2, 4}, 36, {104, 4}, 11},
       {Animal::Duck, hex(0x3cc0c0), hex(0xffffff), hex(0xffd93b), hex(0xff9a1f), hex(0xff9a1f), Pattern::Waves,
        {-200, -18}, {200, -18}, {36, 46}, 21, {-14, 2}, 34, {44, -6}, 10},
       {Animal::Dog, hex(0xffcc33), hex(0xe84a3a), hex(0xc58b52), hex(0xfff1dc), hex(0xe84a3a), Pattern::Stripe,
-       {-200, 12}, {200, 12}, {-8, 33}, 19, {-10, 8}, 20, {24, 16}, 9},
+       {-200, 12}, {200, 12}, {-8, 36}, 23, {-10, 8}, 21, {26, 16}, 9},
       {Animal::Crocodile, hex(0xff8c1a), hex(0xfff1a8), hex(0x4fa83d), hex(0xc9e89a), hex(0x4fa83d), Pattern::Scales,
        {-200, -4}, {200, -4}, {-40, 28}, 19, {-52, 6}, 22, {-2, 6}, 9},
       {Animal::Giraffe, hex(0x7d4fd6), hex(0xffd23f), hex(0xf7c842), hex(0xb5702b), hex(0xffd23f), Pattern::Spots,
@@ -489,16 +489,22 @@ void drawSteering(cairo_t* cr, const CarArt& a, const Look& l) {
     const Pt shoulder = {a.torso.x + a.torsoR * 0.45, a.torso.y + a.torsoR * 0.35 + l.bob * 0.5};
     limb(cr, shoulder, {s.x - a.steeringR * 0.3, s.y + a.steeringR * 0.5}, std::max(4.0, a.torsoR * 0.32), a.fur);
   }
-  // Column and rim.
+  // Column down into the dashboard, then the rim seen from the side with its hub.
   cairo_move_to(cr, s.x, s.y);
-  cairo_line_to(cr, s.x + a.steeringR * 0.6, s.y - a.steeringR * 1.2);
+  cairo_line_to(cr, s.x + a.steeringR * 0.7, s.y - a.steeringR * 1.5);
   setColour(cr, hex(0x3a3a44));
-  cairo_set_line_width(cr, 3);
+  cairo_set_line_width(cr, 3.5);
   cairo_stroke(cr);
-  ellipsePath(cr, s.x, s.y, a.steeringR * 0.45, a.steeringR, -0.25);
-  setColour(cr, hex(0x2a2a30));
-  cairo_set_line_width(cr, 3.2);
+  ellipsePath(cr, s.x, s.y, a.steeringR * 0.42, a.steeringR, -0.3);
+  setColour(cr, hex(0x24242a));
+  cairo_set_line_width(cr, 4);
+  cairo_stroke_preserve(cr);
+  setColour(cr, hex(0x6a6a78));
+  cairo_set_line_width(cr, 1.4);
   cairo_stroke(cr);
+  circlePath(cr, s.x, s.y, std::max(1.5, a.steeringR * 0.2));
+  setColour(cr, palette::red);
+  cairo_fill(cr);
   if (a.animal != Animal::Elephant) {
     circlePath(cr, s.x - a.steeringR * 0.25, s.y + a.steeringR * 0.55, std::max(3.0, a.torsoR * 0.22));
     paintShape(cr, a.animal == Animal::Monkey ? a.light : a.fur, shade(a.fur, -0.45), 1.3);
@@ -625,8 +631,10 @@ void addCar(Pack& pack, const CarInfo& car) {
     cairo_t* cr = c.cr();
     double x0, y0, x1, y1;
     assembledCarExtents(car, x0, y0, x1, y1);
-    const double scale = std::min((c.width() - 24) / (x1 - x0), (c.height() - 24) / (y1 - y0));
-    const double cx = c.width() / 2.0 - (x0 + x1) / 2 * scale, cy = c.height() / 2.0 + (y0 + y1) / 2 * scale;
+    // The car fills the upper 212 rows; the rows below stay clear for the panel's status line.
+    const double top = 8, bottom = 212;
+    const double scale = std::min((c.width() - 24) / (x1 - x0), (bottom - top) / (y1 - y0));
+    const double cx = c.width() / 2.0 - (x0 + x1) / 2 * scale, cy = (top + bottom) / 2 + (y0 + y1) / 2 * scale;
     ellipsePath(cr, c.width() / 2.0, cy - y0 * scale - 4, (x1 - x0) * scale * 0.45, 9);
     setColour(cr, withAlpha(hex(0x000000), 0.22));
     cairo_fill(cr);
