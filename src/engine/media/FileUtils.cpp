@@ -49,12 +49,15 @@ bool FileUtils::noteRequest(const std::string& name) {
     return false;
 }
 
+bool FileUtils::noteUnreadable(const std::string& name) { return unreadable_.insert(name).second; }
+
 const std::set<std::string>& FileUtils::requestedNames() const { return requested_; }
 const std::set<std::string>& FileUtils::missingNames() const { return missing_; }
 
 void FileUtils::clearRecords() {
     requested_.clear();
     missing_.clear();
+    unreadable_.clear();
 }
 
 }  // namespace eng

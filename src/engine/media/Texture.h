@@ -31,12 +31,15 @@ public:
     const std::set<std::string>& missingNames() const;
     /// Records a request; logs "missing file <name>" the first time a missing name is asked for. True when it exists.
     bool noteRequest(const std::string& name);
+    /// Records a file that exists but cannot be used (no picture, no font); true the first time since the last clear, when the caller logs it.
+    bool noteUnreadable(const std::string& name);
     void clearRecords();
 
 private:
     std::string root_;
     std::set<std::string> requested_;
     std::set<std::string> missing_;
+    std::set<std::string> unreadable_;
     std::set<std::string> present_;  // names already seen on disk under the current root
 };
 

@@ -74,13 +74,12 @@ public:
 
         std::unique_ptr<FontFace> entry = open(fontFile, path, size64);
         FontFace* result = entry.get();
-        faces_.emplace(std::move(key), std::move(entry));  // failures are kept too, so they are tried once
+        if (entry) faces_.emplace(std::move(key), std::move(entry));
         return result;
     }
 
     ~FontLibrary() {
-        for (auto& [key, entry] : faces_)
-            if (entry) FT_Done_Face(entry->face);
+        for (auto& [key, entry] : faces_) FT_Done_Face(entry->face);
         if (library_) FT_Done_FreeType(library_);
     }
 
@@ -93,7 +92,7 @@ private:
         }
         FT_Face face = nullptr;
         if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) {
-            log("media", "unreadable font %s", name.c_str());
+            if (FileUtils::getInstance()->noteUnreadable(name)) log("media", "unreadable font %s", name.c_str());
             return nullptr;
         }
         // 72 dpi makes one point one pixel, the engine's unit everywhere.

@@ -128,6 +128,7 @@ TEST_F(HeadlessPlatformTest, ConstructionStartsAFreshDeterministicRun) {
     const int a = eng::randomInt(0, 1000000), b = eng::randomInt(0, 1000000);
 
     eng::Director::getInstance()->getTextureCache()->addImage("pictures/red.png");
+    eng::Director::getInstance()->getTextureCache()->removeUnusedTextures();
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kTortoiseSheet);
     eng::AudioEngine::getInstance()->playBackgroundMusic("sounds/theme.mp3", true);
     eng::log("media", "kept line");
@@ -136,6 +137,7 @@ TEST_F(HeadlessPlatformTest, ConstructionStartsAFreshDeterministicRun) {
     EXPECT_EQ(eng::randomInt(0, 1000000), a);
     EXPECT_EQ(eng::randomInt(0, 1000000), b);
     EXPECT_EQ(eng::Director::getInstance()->getTextureCache()->count(), 0u);
+    EXPECT_EQ(eng::Director::getInstance()->getTextureCache()->purgeCount(), 0u);
     EXPECT_FALSE(eng::SpriteFrameCache::getInstance()->isSpriteSheetLoaded(kTortoiseSheet));
     EXPECT_FALSE(eng::AudioEngine::getInstance()->isBackgroundMusicPlaying());
     EXPECT_TRUE(eng::AudioEngine::getInstance()->calls().empty());

@@ -128,20 +128,29 @@ TEST_F(LabelTest, OutlineAndShadowGrowTheBitmapAndDrawUnderTheGlyphs) {
     EXPECT_EQ(black, inked);
 }
 
-TEST_F(LabelTest, MissingFontGivesAnEmptyLabelThatDrawsNothing) {
-    RefPtr<Label> label = Label::createWithTTF("Score", "fonts/missing.ttf", 20);
-    RefPtr<Label> again = Label::createWithTTF("Again", "fonts/missing.ttf", 30);
-    ASSERT_TRUE(label && again);
-    EXPECT_EQ(label->getContentSize(), Size());
-    EXPECT_EQ(label->getString(), "Score");
-    label->setString("Score 10");
-    EXPECT_EQ(label->getContentSize(), Size());
-    EXPECT_EQ(label->bitmap().width, 0);
-    EXPECT_TRUE(label->bitmap().rgba.empty());
-    eng::RenderQueue queue;
-    label->draw(queue, eng::AffineTransform::IDENTITY, 255);
-    EXPECT_EQ(queue.size(), 0u);
-    EXPECT_EQ(countLog("media", "missing file fonts/missing.ttf"), 1);
+TEST_F(LabelTest, MissingOrUnreadableFontGivesAnEmptyLabelThatDrawsNothing) {
+    struct Case {
+        const char* font;
+        const char* logged;
+    };
+    writeAsset("fonts/junk.ttf", "not a font");
+    for (const Case& c : {Case{"fonts/missing.ttf", "missing file fonts/missing.ttf"},
+                          Case{"fonts/junk.ttf", "unreadable font fonts/junk.ttf"}}) {
+        SCOPED_TRACE(c.font);
+        RefPtr<Label> label = Label::createWithTTF("Score", c.font, 20);
+        RefPtr<Label> again = Label::createWithTTF("Again", c.font, 30);
+        ASSERT_TRUE(label && again);
+        EXPECT_EQ(label->getContentSize(), Size());
+        EXPECT_EQ(label->getString(), "Score");
+        label->setString("Score 10");
+        EXPECT_EQ(label->getContentSize(), Size());
+        EXPECT_EQ(label->bitmap().width, 0);
+        EXPECT_TRUE(label->bitmap().rgba.empty());
+        eng::RenderQueue queue;
+        label->draw(queue, eng::AffineTransform::IDENTITY, 255);
+        EXPECT_EQ(queue.size(), 0u);
+        EXPECT_EQ(countLog("media", c.logged), 1);
+    }
 }
 
 TEST_F(LabelTest, DrawEmitsOneLabelCommand) {

@@ -64,6 +64,29 @@ TEST_F(SpriteTest, DrawEmitsOneWorldSpaceQuadWithTopDownTextureCoordinates) {
     EXPECT_EQ(queue.countQuadsWith(nullptr), 0u);
 }
 
+TEST_F(SpriteTest, RunningSceneDrawsVisibleSpritesWhereTheirAnchorSays) {
+    eng::Director* director = eng::Director::getInstance();
+    director->setOpenGLView(eng::GLView::create("test"));
+    eng::Scene* scene = eng::Scene::create();
+    Sprite* red = Sprite::create("pictures/red.png");
+    Sprite* hidden = Sprite::create("pictures/blue.png");
+    red->setPosition(100, 100);
+    hidden->setVisible(false);
+    scene->addChild(red);
+    scene->addChild(hidden);
+    scene->addChild(Sprite::create("pictures/lost.png"));
+    director->runWithScene(scene);
+    platform().frame();
+
+    const RenderQueue& queue = director->getRenderQueue();
+    EXPECT_EQ(queue.countQuadsWith(hidden->getTexture()), 0u);
+    ASSERT_EQ(queue.countQuadsWith(red->getTexture()), 1u);
+    ASSERT_EQ(queue.size(), 1u);
+    const auto& quad = std::get<QuadCommand>(queue.commands()[0]);
+    EXPECT_EQ(quad.corners[0], Vec2(80, 85));
+    EXPECT_EQ(quad.corners[2], Vec2(120, 115));
+}
+
 TEST_F(SpriteTest, MissingPictureGivesAnEmptySpriteThatDrawsNothing) {
     RefPtr<Sprite> fromFile = Sprite::create("pictures/lost.png");
     RefPtr<Sprite> again = Sprite::create("pictures/lost.png");

@@ -51,7 +51,7 @@ HeadlessPlatform::HeadlessPlatform(const Options& options)
       fingers_(new Fingers) {
     Director* director = Director::getInstance();
     director->reset();
-    director->getTextureCache()->removeAllTextures();
+    *director->getTextureCache() = TextureCache();  // no textures, and purgeCount starts at 0
     director->setAnimationInterval(dt_);
     SpriteFrameCache::getInstance()->removeAll();
 
