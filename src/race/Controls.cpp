@@ -1,0 +1,187 @@
+#include "race/Controls.h"
+
+#include "app/GameState.h"
+
+namespace {
+
+constexpr const char* kForwardPicture = "b_next.png";
+constexpr const char* kForwardOnPicture = "b_next_on.png";
+constexpr const char* kBackPicture = "b_back.png";
+constexpr const char* kBackOnPicture = "b_back_on.png";
+constexpr const char* kJumpPicture = "b_jump.png";
+constexpr const char* kJumpOnPicture = "b_jump_on.png";
+constexpr const char* kEngineLoopSound = "BG2.wav";  // "BG%d.wav" filled with 2
+constexpr const char* kJumpSound = "jumping_teon.mp3";
+
+constexpr float kEngineLoopBusySeconds = 2.0f;
+constexpr float kJumpWindowSeconds = 0.1f;
+constexpr float kJumpLockSeconds = 2.0f;
+constexpr float kUpdateInterval = 1.0f;
+constexpr float kPedalVolume = 0.5f;
+constexpr float kNormalVolume = 1.0f;
+
+/// `_touchOnGrass` values: a jump may start, or jumping is locked.
+constexpr int kJumpOpen = 0;
+constexpr int kJumpLocked = 11;
+/// `moveState` values written by the pedals.
+constexpr int kMoveBackward = 0;
+constexpr int kMoveForward = 2;
+/// `accStop` phases: forward pressed, touches ended while pressed.
+constexpr int kAccPressed = 1;
+constexpr int kAccReleased = 2;
+/// Jump button tag: a jump press not yet followed by a touch end.
+constexpr int kJumpPending = 1;
+constexpr int kJumpSettled = 0;
+
+bool isEndEvent(const eng::Event* event) {
+    if (!event) return false;
+    const eng::Event::Kind kind = event->getKind();
+    return kind == eng::Event::Kind::TouchesEnded || kind == eng::Event::Kind::TouchesCancelled;
+}
+
+}  // namespace
+
+Controls::Controls() : visibleSize(eng::Director::getInstance()->getVisibleSize()) {}
+
+Controls* Controls::create() { return eng::createAndInit<Controls>(); }
+
+bool Controls::init() {
+    if (!Layer::init()) return false;
+
+    scaleX = visibleSize.width / 1024.0f;
+    scaleY = visibleSize.height / 768.0f;
+    scaleMean = (scaleX + scaleY) / 2.0f;
+    scaleMin = scaleX > scaleY ? scaleY : scaleX;
+    accelerating = false;
+    reversing = false;
+    jumping = false;
+
+    const float width = visibleSize.width;
+    backButton = eng::Sprite::create(kBackPicture);
+    backButtonOn = eng::Sprite::create(kBackOnPicture);
+    for (eng::Sprite* pedal : {backButton, backButtonOn}) pedal->setPosition(width - 365.0f * scaleX, 110.0f * scaleY);
+    forwardButton = eng::Sprite::create(kForwardPicture);
+    forwardButtonOn = eng::Sprite::create(kForwardOnPicture);
+    for (eng::Sprite* pedal : {forwardButton, forwardButtonOn})
+        pedal->setPosition(width - 110.0f * scaleX, 110.0f * scaleY);
+    jumpButton = eng::Sprite::create(kJumpPicture);
+    jumpButton->setPosition(110.0f * scaleX, 250.0f * scaleY);
+
+    for (eng::Sprite* button : {backButton, backButtonOn, forwardButton, forwardButtonOn, jumpButton}) {
+        addChild(button);
+        button->setScale(scaleMin);
+    }
+    backButtonOn->setVisible(false);
+    forwardButtonOn->setVisible(false);
+
+    touchListener = eng::EventListenerTouchAllAtOnce::create();
+    touchListener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
+    touchListener->onTouchesMoved = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesMoved(t, e); };
+    touchListener->onTouchesEnded = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesEnded(t, e); };
+    // A cancelled touch must not leave a pedal held down.
+    touchListener->onTouchesCancelled = [this](const std::vector<eng::Touch*>& t, eng::Event* e) {
+        onTouchesEnded(t, e);
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+
+    // Opens a jump lock left closed by a previous race.
+    scheduleOnce([this](float) { scheduleManageBool2(); }, kJumpLockSeconds, "scheduleManageBool2");
+    schedule([this](float) { updateMethod(); }, kUpdateInterval, "updateMethod");
+    return true;
+}
+
+void Controls::accelerate(bool on) {
+    accelerating = on;
+    forwardButtonOn->setVisible(on);
+    forwardButton->setVisible(!on);
+}
+
+void Controls::reverse(bool on) {
+    reversing = on;
+    backButtonOn->setVisible(on);
+    backButton->setVisible(!on);
+}
+
+void Controls::jump(bool on) {
+    jumping = on;
+    jumpButton->setTexture(on ? kJumpOnPicture : kJumpPicture);
+}
+
+void Controls::handleTouches(const std::vector<eng::Touch*>& touches, eng::Event* event) {
+    const bool ending = isEndEvent(event);
+    bool back = false;
+    bool forward = false;
+    for (const eng::Touch* touch : touches) {
+        if (!touch || ending) continue;
+        const eng::Vec2 point = touch->getLocation();
+        if (backButton->getBoundingBox().containsPoint(point)) {
+            back = true;
+            moveState = kMoveBackward;
+            startEngineLoop();
+        } else if (forwardButton->getBoundingBox().containsPoint(point)) {
+            forward = true;
+            moveState = kMoveForward;
+            accStop = kAccPressed;
+            startEngineLoop();
+        }
+    }
+    reverse(back);
+    accelerate(forward);
+}
+
+void Controls::startEngineLoop() {
+    if (pedalSoundBusy) return;
+    pedalSoundBusy = true;
+    auto* audio = eng::AudioEngine::getInstance();
+    if (stored::isSound.get()) audio->setEffectsVolume(kPedalVolume);
+    audio->playEffect(kEngineLoopSound, true, 1.0f, 0.0f, 1.0f);
+    scheduleOnce([this](float) { accSoundManage(); }, kEngineLoopBusySeconds, "accSoundManage");
+}
+
+void Controls::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event) {
+    handleTouches(touches, event);
+    if (touches.empty() || !touches.front()) return;
+    const eng::Vec2 point = touches.front()->getLocation();
+    if (_touchOnGrass != kJumpOpen || !jumpButton->getBoundingBox().containsPoint(point)) return;
+    jump(true);
+    if (jumpBusy) return;
+    jumpButton->setTag(kJumpPending);
+    eng::AudioEngine::getInstance()->playEffect(kJumpSound, false, 1.0f, 0.0f, 1.0f);
+    jumpBusy = true;
+    scheduleOnce([this](float) { scheduleManageBool(); }, kJumpWindowSeconds, "scheduleManageBool");
+}
+
+void Controls::onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::Event* event) {
+    handleTouches(touches, event);
+}
+
+void Controls::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event* event) {
+    handleTouches(touches, event);
+    if (jumpButton->getTag() == kJumpPending) {
+        jumpButton->setTag(kJumpSettled);
+    } else {
+        auto* audio = eng::AudioEngine::getInstance();
+        audio->stopAllEffects();
+        if (stored::isSound.get()) audio->setEffectsVolume(kNormalVolume);
+    }
+    if (accStop == kAccPressed) accStop = kAccReleased;
+}
+
+void Controls::TouchStatus(bool enabled) { touchListener->setEnabled(enabled); }
+
+void Controls::updateMethod() {
+    if (levelClear == 1) TouchStatus(false);
+}
+
+void Controls::accSoundManage() { pedalSoundBusy = false; }
+
+void Controls::scheduleManageBool() {
+    jump(false);
+    jumpBusy = false;
+    _touchOnGrass = kJumpLocked;
+    scheduleOnce([this](float) { scheduleManageBool2(); }, kJumpLockSeconds, "scheduleManageBool2");
+}
+
+void Controls::scheduleManageBool2() {
+    if (_touchOnGrass == kJumpLocked) _touchOnGrass = kJumpOpen;
+}
