@@ -9,11 +9,6 @@
 namespace assetgen {
 namespace {
 
-struct Look {
-  Rgb base;
-  Rgb detail;
-};
-
 /// The shape of an obstacle in design space: its polygon (rounded) or its circle.
 void outlinePath(cairo_t* cr, const ObstacleInfo& o, double round) {
   if (o.radius > 0)
@@ -226,7 +221,7 @@ void drawShore(cairo_t* cr, const ObstacleInfo& o) {
   });
 }
 
-void drawCrab(cairo_t* cr, const ObstacleInfo& o, bool clawsOpen) {
+void drawCrab(cairo_t* cr, bool clawsOpen) {
   const Rgb red = hex(0xff5a4a);
   const Rgb line = shade(red, -0.55);
   // Legs.
@@ -239,7 +234,7 @@ void drawCrab(cairo_t* cr, const ObstacleInfo& o, bool clawsOpen) {
       cairo_line_to(cr, s * (30 + k * 2), -33 + k);
     }
   cairo_stroke(cr);
-  // Arms up to the claws at the outline's two peaks.
+  // Arms up to the claws at the two peaks of the crab's outline.
   const Pt claws[] = {{-22.9, 38}, {17.9, 38.7}};
   for (const Pt& c : claws) {
     cairo_move_to(cr, c.x * 0.3, -2);
@@ -279,7 +274,6 @@ void drawCrab(cairo_t* cr, const ObstacleInfo& o, bool clawsOpen) {
   setColour(cr, line);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  (void)o;
 }
 
 void drawWindbreak(cairo_t* cr, const ObstacleInfo& o, int index) {
@@ -315,7 +309,7 @@ void drawObstacle(cairo_t* cr, const ObstacleInfo& o, int index) {
     case Material::Snowball: return drawSnowball(cr, o);
     case Material::Beach: return drawShore(cr, o);
     case Material::Ball: return drawBeachBall(cr, o, index % 2 == 1);
-    case Material::Crab: return drawCrab(cr, o, std::string(o.file).ends_with("_1.png"));
+    case Material::Crab: return drawCrab(cr, std::string(o.file).ends_with("_1.png"));
     case Material::Umbrella: return drawWindbreak(cr, o, index);
   }
 }

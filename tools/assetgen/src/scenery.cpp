@@ -781,16 +781,14 @@ void drawProp(cairo_t* cr, Prop p, double w, double h, Rgb a, Rgb b, int seed) {
       cairo_new_sub_path(cr);
       cairo_arc(cr, 0, 0, w / 2, 0, M_PI);
       cairo_close_path(cr);
-      cairo_save(cr);
-      cairo_scale(cr, 1, 1);
       paintShape(cr, hex(0xf4fbff), hex(0x8fb8d8), 2);
-      cairo_restore(cr);
+      // Rows of snow blocks across the dome.
       setColour(cr, hex(0xa9cfe8));
       cairo_set_line_width(cr, 2);
-      for (double r = w * 0.18; r < w / 2; r += w * 0.12) {
-        const double y = std::sqrt(w * w / 4 - r * r);
-        cairo_move_to(cr, -r, y * 0 + (w / 2 - r));
-        cairo_line_to(cr, r, y * 0 + (w / 2 - r));
+      for (double y = w * 0.12; y < w / 2; y += w * 0.12) {
+        const double half = std::sqrt(w * w / 4 - y * y);
+        cairo_move_to(cr, -half, y);
+        cairo_line_to(cr, half, y);
       }
       cairo_stroke(cr);
       cairo_new_sub_path(cr);
