@@ -75,11 +75,17 @@ inline constexpr std::array<ObstacleOutline, kObstacleOutlineCount> kObstacleOut
     // clang-format on
 }};
 
+/// Index of `picture` in the catalogue, or -1 when it has none.
+constexpr int obstacleOutlineIndex(std::string_view picture) {
+    for (std::size_t i = 0; i < kObstacleOutlines.size(); ++i)
+        if (kObstacleOutlines[i].picture == picture) return int(i);
+    return -1;
+}
+
 /// The outline of `picture`, or null when the catalogue has none.
 constexpr const ObstacleOutline* findObstacleOutline(std::string_view picture) {
-    for (const ObstacleOutline& outline : kObstacleOutlines)
-        if (outline.picture == picture) return &outline;
-    return nullptr;
+    const int i = obstacleOutlineIndex(picture);
+    return i < 0 ? nullptr : &kObstacleOutlines[std::size_t(i)];
 }
 
 /// Fills `shape` from a polygon outline scaled by `s` (the sprite's scale), in metres, through b2PolygonShape::Set.

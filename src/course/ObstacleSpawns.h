@@ -198,12 +198,20 @@ inline constexpr std::array<SpawnVariant, kSpawnVariantCount> kSpawnVariants = [
 inline constexpr int kObstacleSlotCount = 4;
 inline constexpr int kBallSlotCount = 10;
 
+/// Index of the row for a theme's variant (and umbrella set, where the variant has sets), or -1.
+constexpr int spawnVariantIndex(int theme, int variant, int umbrellaSet) {
+    for (std::size_t i = 0; i < kSpawnVariants.size(); ++i) {
+        const SpawnVariant& row = kSpawnVariants[i];
+        if (row.theme == theme && row.variant == variant && (row.umbrellaSet == 0 || row.umbrellaSet == umbrellaSet))
+            return int(i);
+    }
+    return -1;
+}
+
 /// The row for a theme's variant (and umbrella set, where the variant has sets), or null.
 constexpr const SpawnVariant* findSpawnVariant(int theme, int variant, int umbrellaSet) {
-    for (const SpawnVariant& row : kSpawnVariants)
-        if (row.theme == theme && row.variant == variant && (row.umbrellaSet == 0 || row.umbrellaSet == umbrellaSet))
-            return &row;
-    return nullptr;
+    const int i = spawnVariantIndex(theme, variant, umbrellaSet);
+    return i < 0 ? nullptr : &kSpawnVariants[std::size_t(i)];
 }
 
 namespace detail {
@@ -212,17 +220,18 @@ constexpr bool spawnTableIsSound() {
         const ThemeObstacleRule& rule = kThemeObstacleRules[theme - 1];
         for (int v = 1; v <= rule.count; ++v)
             for (int set = 1; set <= (rule.setCount > 0 ? rule.setCount : 1); ++set)
-                if (findSpawnVariant(theme, v, set) == nullptr) return false;
+                if (spawnVariantIndex(theme, v, set) < 0) return false;
     }
     for (const SpawnVariant& row : kSpawnVariants) {
         if (row.bodyCount < 1 || row.bodyCount > kMaxSpawnBodies) return false;
         int freezing = 0;
         for (int i = 0; i < row.bodyCount; ++i) {
             const SpawnBody& body = row.bodies[i];
-            const ObstacleOutline* outline = findObstacleOutline(body.picture);
-            if (outline == nullptr) return false;
-            if (outline->isCircle() != (body.preset == Preset::Ball)) return false;
-            if (row.slots == SlotKind::Ball && !outline->isCircle()) return false;
+            const int outlineIndex = obstacleOutlineIndex(body.picture);
+            if (outlineIndex < 0) return false;
+            const bool circle = kObstacleOutlines[std::size_t(outlineIndex)].isCircle();
+            if (circle != (body.preset == Preset::Ball)) return false;
+            if (row.slots == SlotKind::Ball && !circle) return false;
             const int slots = row.slots == SlotKind::Obstacle ? kObstacleSlotCount : kBallSlotCount;
             if (body.slot < 0 || body.slot >= slots) return false;
             for (int j = 0; j < i; ++j)

@@ -12,13 +12,14 @@ namespace {
 std::atomic<long> heapAllocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Out of line so the compiler pairs every allocation with the matching free below.
+__attribute__((noinline)) void* operator new(std::size_t size) {
     heapAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
