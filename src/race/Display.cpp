@@ -135,6 +135,9 @@ void Display::enableMenu() {
 }
 
 void Display::onMoreGame(eng::MenuItem*) {
+    // While the menu button is locked a press on it falls through to the more-games button
+    // sliding out from under it; that press is a repeat of the menu press, not a request.
+    if (!menuButton_->isEnabled()) return;
     more_->runAction(eng::Sequence::create(eng::ScaleTo::create(kSlide, 0.95f * scaleMin_),
                                            eng::ScaleTo::create(kSlide, scaleMin_)));
     eng::AudioEngine::getInstance()->playEffect(kClickSound);
