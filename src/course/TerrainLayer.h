@@ -61,10 +61,13 @@ public:
     // --- read-only views (tests, benchmarks) ---
     /// Key point `i` (0 .. 19999), course points.
     const eng::Vec2& getKeyPoint(int i) const { return keyPoints[i]; }
-    /// The strip arrays, `kVertexCount` entries each.
+    /// Road strip vertices, `kVertexCount` of them, course points.
     const eng::Vec2* getGroundVertices() const { return groundVertices; }
+    /// Road strip texture coordinates, `kVertexCount` of them.
     const eng::Vec2* getGroundTexCoords() const { return groundTexCoords; }
+    /// Grass strip vertices, `kVertexCount` of them, course points.
     const eng::Vec2* getGrassVertices() const { return grassVertices; }
+    /// Grass strip texture coordinates, `kVertexCount` of them.
     const eng::Vec2* getGrassTexCoords() const { return grassTexCoords; }
     /// Number of live ground edges.
     int getEdgeFixtureCount() const { return edgeCount; }
@@ -72,28 +75,37 @@ public:
     b2Fixture* getEdgeFixture(int k) const { return edgeFixtures[(edgeHead + k) % kEdgeCapacity]; }
     /// Ground edges kept alive each frame.
     int getEdgeWindow() const { return edgeWindow; }
-    /// The road and grass textures; null when the picture is missing.
+    /// The road texture; null when the picture is missing.
     eng::Texture2D* getGroundTexture() const { return groundTexture; }
+    /// The grass texture; null when the picture is missing.
     eng::Texture2D* getGrassTexture() const { return grassTexture; }
+    /// The static body carrying the edges (null before `initWorld`).
     b2Body* getGroundBody() const { return groundBody; }
+    /// The ground body's user data: an empty child with tag 4.
     eng::Node* getGroundMarker() const { return groundMarker; }
+    /// Visible width / 1024.
     float getLayoutScaleX() const { return scaleX; }
+    /// Visible height / 768.
     float getLayoutScaleY() const { return scaleY; }
+    /// The smaller layout factor (the obstacles' and coins' sprite scale).
     float getLayoutScaleMin() const { return scaleMin; }
     /// The latest spawn's slot A..D sprite, or null.
     eng::Sprite* getObstacleSprite(int slot) const { return obstacleSprites[slot]; }
-    /// The latest multi-ball spawn's body and sprite in ball slot `i`, or null.
+    /// The latest multi-ball spawn's body in ball slot `i`, or null.
     b2Body* getBallBody(int i) const { return ballBodies[i]; }
+    /// The latest multi-ball spawn's sprite in ball slot `i`, or null.
     eng::Sprite* getBallSprite(int i) const { return ballSprites[i]; }
     /// The first vertex the strips draw from for a course x position (clamped so 163 vertices fit).
     static int firstDrawnVertex(float courseX);
 
     // --- engine overrides ---
+    /// Leaves bodies and fixtures to the world's owner.
     ~TerrainLayer() override;
     /// Queues the ground strip, then the grass strip (nothing for a missing texture).
     void draw(eng::RenderQueue& queue, const eng::AffineTransform& transform, std::uint8_t opacity) override;
     /// Per frame: unless `levelClear`, moves the course 1 point left and rebuilds the edge window under the view.
     void update(float dt) override;
+    /// Loads the textures, schedules the update, adds `groundMarker` and sets the layout factors.
     bool init() override;
 
 private:
