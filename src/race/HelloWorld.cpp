@@ -13,16 +13,11 @@
 #include "race/Backdrop.h"
 #include "race/CarCamera.h"
 #include "race/Controls.h"
+#include "race/Display.h"
 #include "race/MyContactListener.h"
 #include "race/RaceProbe.h"
 #include "vehicles/Car.h"
 #include "vehicles/CarCatalogue.h"
-
-// The HUD is landing beside the race; until it does the race runs without one.
-#if __has_include("race/Display.h")
-#include "race/Display.h"
-#define CRITTERDRIVE_HAS_DISPLAY 1
-#endif
 
 namespace {
 constexpr const char* kLogTag = "race";
@@ -151,10 +146,8 @@ bool HelloWorld::init() {
     camera = std::make_unique<CarCamera>(gameLayer, course);
     camera->setTarget(car->getBody());
 
-#ifdef CRITTERDRIVE_HAS_DISPLAY
     display = Display::create();
     if (display) addChild(display);
-#endif
 
     scheduleUpdate();
 
@@ -272,9 +265,7 @@ void HelloWorld::bodiesToSprites() {
 void HelloWorld::collectMoney(eng::Sprite*) {
     raceCoins += kCoinValue;
     addCoins(kCoinValue);
-#ifdef CRITTERDRIVE_HAS_DISPLAY
     if (display) display->setMoney(raceCoins);
-#endif
 }
 
 void HelloWorld::animalSound() {

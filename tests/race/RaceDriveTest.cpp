@@ -1,0 +1,59 @@
+// A whole level-1 race driven the way a child would: car 1, forward pedal held to the flag.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "RaceTestSupport.h"
+#include "race/Display.h"
+#include "race/RaceProbe.h"
+
+using namespace racetest;
+using testsupport::GameHarness;
+
+TEST(RaceDrive, HoldingForwardWithCarOneReachesTheFlagOfLevelOne) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    const int balanceBefore = game.storedInt("PhoneCoinValue");
+    const float flagX = eng::toMetres(probeRunningRace().flagX);
+
+    game.down(0, kForwardX, kPedalY);
+    int frames = 0;
+    float furthest = 0;
+    constexpr int kLimit = 60 * 180;
+    for (; frames < kLimit && levelClear == 0; ++frames) {
+        holdPedal(game, kForwardX, 1);
+        furthest = std::max(furthest, probeRunningRace().carX);
+    }
+    const RaceProbe atFlag = probeRunningRace();
+    std::printf("[ figures ] car 1, level 1: %s after %.2f s of game time; furthest %.1f m of %.1f m; "
+                "%d coins picked, %d obstacle sprites, speed %.1f m/s\n",
+                levelClear ? "flag reached" : "flag NOT reached", frames / 60.0, furthest, flagX, atFlag.picked,
+                atFlag.obstacles, atFlag.speed);
+    ASSERT_EQ(levelClear, 1) << "furthest " << furthest << " m of " << flagX << " m";
+    EXPECT_FALSE(endFlagStaus);
+
+    // The panel comes 0.4 s after the flag; meanwhile the loop has stopped and the world stands still.
+    const b2Vec2 frozen = race->getCar()->getBody()->GetPosition();
+    int panelFrame = 0;
+    for (; panelFrame < 60 && race->getCompletePanel() == nullptr; ++panelFrame) holdPedal(game, kForwardX, 1);
+    game.up(0);
+    EXPECT_NEAR(panelFrame / 60.0, 0.4, 1.5 / 60);
+    ASSERT_NE(race->getCompletePanel(), nullptr);
+    game.seconds(2.0);
+    EXPECT_EQ(race->getCar()->getBody()->GetPosition(), frozen);
+
+    EXPECT_TRUE(game.storedBool("THEME1_Level1"));
+    const RaceProbe after = probeRunningRace();
+    EXPECT_EQ(after.coins, 6 * after.picked);
+    EXPECT_EQ(game.storedInt("PhoneCoinValue") - balanceBefore, after.coins);
+    std::string shown;
+    for (const eng::Node* child : race->getCompletePanel()->getChildren())
+        if (auto* label = dynamic_cast<const eng::Label*>(child)) shown = label->getString();
+    EXPECT_EQ(shown, std::to_string(after.coins));
+    EXPECT_EQ(race->getDisplay()->coinLabel()->getString(), std::to_string(after.coins)) << "the HUD's counter";
+    const auto heard = game.effectsHeard();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "20_sound_surprise_box.mp3"), heard.end());
+}

@@ -1,0 +1,434 @@
+// The race scene through the harness with real physics: set-up, the frame loop's coin,
+// obstacle and start-wall steps, the world step, the animal's calls, the back key and the
+// level-complete panel.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "FakeContact.h"
+#include "RaceTestSupport.h"
+#include "app/GameState.h"
+#include "course/TerrainLayer.h"
+#include "race/CarCamera.h"
+#include "race/Controls.h"
+#include "race/MyContactListener.h"
+#include "race/RaceProbe.h"
+
+using namespace racetest;
+using testsupport::GameHarness;
+
+namespace {
+GameHarness::Options screen(float w, float h, std::uint64_t seed = 1) {
+    GameHarness::Options options;
+    options.size = eng::Size(w, h);
+    options.seed = seed;
+    return options;
+}
+
+std::map<std::string, int> storedSnapshot(const GameHarness& game) {
+    std::map<std::string, int> values;
+    for (const auto& key : stored::allKeys())
+        values[key.key] = key.isBool ? int(game.storedBool(key.key)) : game.storedInt(key.key);
+    return values;
+}
+
+b2Body* bodyOf(b2World* world, const eng::Node* node) {
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+        if (body->GetUserData().pointer == reinterpret_cast<uintptr_t>(node)) return body;
+    return nullptr;
+}
+
+// Puts the car just short of the flag and holds forward until the flag is reached, then waits
+// for the panel's bounce to end.
+void reachFlag(GameHarness& game, HelloWorld* race) {
+    const eng::Sprite* flag = race->getCourse()->getEngFalgSprite();
+    ASSERT_NE(flag, nullptr);
+    shiftCar(race, eng::toMetres(flag->getPositionX()) - 4.0f - race->getCar()->getBody()->GetPosition().x, 1.0f);
+    game.down(0, kForwardX, kPedalY);
+    for (int i = 0; i < 600 && levelClear == 0; ++i) holdPedal(game, kForwardX, 1);
+    game.up(0);
+    ASSERT_EQ(levelClear, 1);
+    game.seconds(1.0);
+    ASSERT_NE(race->getCompletePanel(), nullptr);
+}
+
+// Taps a panel button (0 home, 1 restart, 2 next) where it is on screen.
+void tapPanelButton(GameHarness& game, HelloWorld* race, int index) {
+    const eng::Node* menu = nullptr;
+    for (const eng::Node* child : race->getCompletePanel()->getChildren())
+        if (dynamic_cast<const eng::Menu*>(child)) menu = child;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getChildrenCount(), 3u);
+    const eng::Node* item = menu->getChildren()[index];
+    const eng::Vec2 onScreen = menu->convertToWorldSpace(item->getPosition());
+    const eng::Size size = eng::Director::getInstance()->getVisibleSize();
+    game.tap(onScreen.x * 1024 / size.width, onScreen.y * 768 / size.height);
+}
+
+std::string panelCount(HelloWorld* race) {
+    for (const eng::Node* child : race->getCompletePanel()->getChildren())
+        if (auto* label = dynamic_cast<const eng::Label*>(child)) return label->getString();
+    return "(no label)";
+}
+}  // namespace
+
+TEST(RaceSetUp, ScalesCarStartLogAndSilentMusic) {
+    struct Case {
+        float w, h;
+        int theme, car, level;
+        float scaleX, scaleY, scaleMin;
+    };
+    const Case cases[] = {
+        {1024, 768, 1, 1, 1, 1.0f, 1.0f, 1.0f},
+        {2048, 1536, 5, 3, 9, 2.0f, 2.0f, 2.0f},
+        {1136, 640, 3, 2, 4, 1136.0f / 1024, 640.0f / 768, 640.0f / 768},
+        {1024, 1366, 8, 8, 2, 1.0f, 1366.0f / 768, 1.0f},
+    };
+    for (const Case& c : cases) {
+        GameHarness game(screen(c.w, c.h));
+        selectedTheme = c.theme;
+        selectedCar = c.car;
+        LevelNumber = c.level;
+        levelClear = 1;
+        eng::clearLogLines();
+        HelloWorld* race = HelloWorld::create();
+        ASSERT_NE(race, nullptr);
+        EXPECT_FLOAT_EQ(race->getScaleX(), c.scaleX) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(race->getScaleY(), c.scaleY) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(race->getScaleMin(), c.scaleMin) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(race->getScaleMean(), (c.scaleX + c.scaleY) / 2) << c.w << "x" << c.h;
+        const b2Vec2 start = race->getCar()->getBody()->GetPosition();
+        EXPECT_FLOAT_EQ(start.x, 400 * c.scaleX / 32) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(start.y, 500 * c.scaleY / 32) << c.w << "x" << c.h;
+        const std::string line = "SELECTED THEME =" + std::to_string(c.theme) + " ...  SELECTED CAR=" +
+                                 std::to_string(c.car) + " ... LevelNumber=" + std::to_string(c.level);
+        EXPECT_TRUE(eng::logContains("race", line)) << line;
+        EXPECT_EQ(levelClear, 0);
+        EXPECT_EQ(race->getRaceCoins(), 0);
+        EXPECT_FALSE(race->isObstacleGateSet());
+        EXPECT_FALSE(race->isAnimalSoundLocked());
+        EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getBackgroundMusicVolume(), 0.0f);
+        EXPECT_EQ(race->getCamera()->getTarget(), race->getCar()->getBody());
+        EXPECT_EQ(race->getWorld()->GetGravity(), b2Vec2(0, -8));
+        EXPECT_TRUE(race->getWorld()->GetAllowSleeping());
+        // Drawing order: backdrop, game layer, HUD, then the controls on top.
+        const auto& children = race->getChildren();
+        ASSERT_FALSE(children.empty());
+        EXPECT_EQ(children.back(), static_cast<eng::Node*>(race->getControls()));
+        EXPECT_EQ(race->getCourse()->getParent(), race->getGameLayer());
+    }
+}
+
+TEST(RaceSetUp, OutOfRangeCarBuildsARaceThatRunsWithoutACar) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 0, 1);
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->getCar()->getBody(), nullptr);
+    game.down(0, kForwardX, kPedalY);
+    holdPedal(game, kForwardX, 120);
+    EXPECT_EQ(race->getCourse()->getPosition(), eng::Vec2(0, 0)) << "no target: the course is pinned";
+    const RaceProbe probe = probeRunningRace();
+    EXPECT_TRUE(probe.active);
+    EXPECT_EQ(probe.picked, 0);
+}
+
+TEST(RaceFrame, AnimalCallsEveryFourSecondsOrSevenAndAHalfForCarSeven) {
+    const struct {
+        int car;
+        double interval;
+    } cases[] = {{1, 4.0}, {3, 4.0}, {7, 7.5}};
+    for (const auto& c : cases) {
+        GameHarness game;
+        game.race(1, c.car, 1);
+        const double start = eng::Director::getInstance()->getTotalTime();
+        const std::string call = "sound_vehicle" + std::to_string(c.car) + ".mp3";
+        std::vector<double> times;
+        game.clearHeard();
+        for (int i = 0; i < 60 * 16; ++i) {
+            game.frames(1);
+            if (heard(game, call) > 0) times.push_back(eng::Director::getInstance()->getTotalTime() - start);
+            game.clearHeard();
+        }
+        ASSERT_EQ(times.size(), std::size_t(16.0 / c.interval)) << "car " << c.car;
+        for (std::size_t k = 0; k < times.size(); ++k)
+            EXPECT_NEAR(times[k], (k + 1) * c.interval, 1.5 / 60) << "car " << c.car << " call " << k;
+    }
+}
+
+TEST(RaceFrame, TwoCoinsInOneFrameAreBothPickedAndOnlyTheFirstPlacesObstacles) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    eng::Sprite* first = race->getCoins()[0];
+    eng::Sprite* second = race->getCoins()[7];
+    putOnCar(race, first);
+    putOnCar(race, second);
+    second->setPositionY(second->getPositionY() + 6);
+    const float firstY = first->getPositionY();
+    game.clearHeard();
+    game.frames(1);
+
+    EXPECT_EQ(first->getTag(), -1);
+    EXPECT_EQ(second->getTag(), -1);
+    EXPECT_EQ(race->getRaceCoins(), 12);
+    EXPECT_EQ(game.storedInt("PhoneCoinValue"), 12);
+    EXPECT_EQ(heard(game, "26_sound_money_earned.mp3"), 2);
+    ASSERT_EQ(race->getObstacles().size(), 1u) << "jungle spawns one rock, once";
+    const b2Body* rock = bodyOf(race->getWorld(), race->getObstacles()[0]);
+    ASSERT_NE(rock, nullptr);
+    EXPECT_NEAR(rock->GetPosition().y, firstY / 32, 0.01f) << "placed at the first coin's height";
+
+    const RaceProbe probe = probeRunningRace();
+    EXPECT_EQ(probe.coins, 12);
+    EXPECT_EQ(probe.picked, 2);
+    EXPECT_EQ(probe.obstacles, 1);
+
+    // A picked coin fades and drifts away and is never counted again.
+    putOnCar(race, first);
+    game.seconds(1.0);
+    EXPECT_EQ(race->getRaceCoins(), 12);
+    EXPECT_EQ(first->getOpacity(), 0);
+}
+
+TEST(RaceFrame, ObstacleGateOpensEverySixteenSeconds) {
+    GameHarness game;
+    game.race(1, 1, 1);
+    const double start = eng::Director::getInstance()->getTotalTime();
+    arrive(game);
+    HelloWorld* race = runningRace();
+    ASSERT_NE(race, nullptr);
+    // (time since set-up, obstacle sprites after a pickup then)
+    const struct {
+        double at;
+        std::size_t obstacles;
+    } pickups[] = {{1.0, 1}, {9.0, 1}, {15.8, 1}, {16.2, 2}, {31.8, 2}, {32.2, 3}};
+    int coin = 0;
+    for (const auto& p : pickups) {
+        game.seconds(p.at - (eng::Director::getInstance()->getTotalTime() - start));
+        putOnCar(race, race->getCoins()[coin++]);
+        game.frames(1);
+        EXPECT_EQ(race->getObstacles().size(), p.obstacles) << "pickup at " << p.at << " s";
+        EXPECT_TRUE(race->isObstacleGateSet());
+    }
+    EXPECT_EQ(race->getRaceCoins(), 6 * coin);
+}
+
+TEST(RaceFrame, TouchingAnObstacleBlocksTheCarAndCallsOncePerLockPeriod) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    putOnCar(race, race->getCoins()[0]);
+    game.frames(1);
+    ASSERT_EQ(race->getObstacles().size(), 1u);
+    eng::Sprite* rock = race->getObstacles()[0];
+
+    game.clearHeard();
+    int blockedFrames = 0;
+    for (int i = 0; i < 120; ++i) {
+        moveState = 2;
+        putOnCar(race, rock);  // the frame tests the sprite before moving it back onto its body
+        game.frames(1);
+        blockedFrames += moveState == 5;
+        if (i == 0) {
+            EXPECT_TRUE(race->isAnimalSoundLocked());
+            race->animalSound();  // the periodic call is silent while locked
+        }
+    }
+    EXPECT_EQ(blockedFrames, 120);
+    EXPECT_EQ(heard(game, "sound_vehicle1.mp3"), 2) << "at the first touch and once the 1.5 s lock ran out";
+
+    rock->setTag(0);  // not a blocking obstacle any more
+    moveState = 2;
+    putOnCar(race, rock);
+    game.frames(1);
+    EXPECT_EQ(moveState, 2);
+}
+
+TEST(RaceFrame, BackingIntoTheStartWallBlocksTheCar) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    game.down(0, kBackX, kPedalY);
+    int frame = 0;
+    for (; frame < 360 && moveState != 5; ++frame) holdPedal(game, kBackX, 1);
+    game.up(0);
+    ASSERT_EQ(moveState, 5) << "car at x " << race->getCar()->getBody()->GetPosition().x << " m";
+    const b2Fixture* chassis = race->getCar()->getFixtureCar();
+    const b2Fixture* wall = race->getCourse()->getFixtureCollider();
+    bool listed = false;
+    for (const MyContact& c : race->getContactListener()->contacts())
+        listed |= (c.fixtureA == chassis && c.fixtureB == wall) || (c.fixtureA == wall && c.fixtureB == chassis);
+    EXPECT_TRUE(listed);
+    std::printf("[ figures ] reversing from the start met the wall after %d frames\n", frame);
+}
+
+TEST(RaceFrame, StartWallContactCountsInEitherFixtureOrder) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    b2Fixture* chassis = race->getCar()->getFixtureCar();
+    b2Fixture* wall = race->getCourse()->getFixtureCollider();
+    b2Fixture* ground = race->getCourse()->getEdgeFixture(0);
+    MyContactListener* listener = race->getContactListener();
+    const struct {
+        b2Fixture* a;
+        b2Fixture* b;
+        bool blocks;
+    } cases[] = {{chassis, wall, true}, {wall, chassis, true}, {chassis, ground, false}, {ground, wall, false}};
+    for (const auto& c : cases) {
+        FakeContact contact(c.a, c.b);
+        moveState = 2;
+        listener->BeginContact(&contact);
+        race->update(1.0f / 60);
+        listener->EndContact(&contact);
+        EXPECT_EQ(moveState == 5, c.blocks);
+    }
+}
+
+TEST(RaceFrame, ALongFrameStepsTheWorldByItsWholeTime) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(-200.0f, 300.0f);
+    b2Body* probe = race->getWorld()->CreateBody(&def);
+    b2CircleShape ball;
+    ball.m_radius = 0.5f;
+    probe->CreateFixture(&ball, 1.0f);
+    race->update(0.25f);
+    // One explicit-Euler step of 0.25 s under −8 m/s²: v = −2, drop 0.5 m (15 steps of 1/60 s would drop 0.267 m).
+    EXPECT_NEAR(probe->GetLinearVelocity().y, -2.0f, 1e-5f);
+    EXPECT_NEAR(probe->GetPosition().y, 299.5f, 1e-4f);
+}
+
+TEST(RaceFrame, BodiesMoveTheirSpritesInPointsAndClockwiseDegrees) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    b2Body* chassis = race->getCar()->getBody();
+    chassis->SetTransform(b2Vec2(20.0f, 14.0f), 0.5f);
+    race->update(0.0f);  // a zero step leaves the bodies where they are
+    const eng::Sprite* sprite = race->getCar()->getSprite();
+    EXPECT_FLOAT_EQ(sprite->getPositionX(), 640.0f);
+    EXPECT_FLOAT_EQ(sprite->getPositionY(), 448.0f);
+    EXPECT_FLOAT_EQ(sprite->getRotation(), -0.5f * 57.29578f);
+}
+
+TEST(RaceExit, BackKeyLeavesForLevelSelectionStoringNothingNew) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 2, 1, 3);
+    ASSERT_NE(race, nullptr);
+    putOnCar(race, race->getCoins()[0]);
+    game.frames(1);
+    ASSERT_EQ(game.storedInt("PhoneCoinValue"), 6);
+    const auto before = storedSnapshot(game);
+    game.down(0, kForwardX, kPedalY);
+    game.frames(1);
+    eng::AudioEngine::getInstance()->clearCalls();
+
+    game.back();
+    const auto& calls = eng::AudioEngine::getInstance()->calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].op, "stopAllEffects") << "the held pedal's engine loop does not follow into the menus";
+    EXPECT_EQ(calls[1].op, "playEffect");
+    EXPECT_EQ(calls[1].file, "24_sound_level_unlocked.mp3");
+    game.frames(1);
+    auto* transition = dynamic_cast<eng::TransitionScene*>(eng::Director::getInstance()->getRunningScene());
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(transition->getFrom(), eng::TransitionScene::From::Top);
+    EXPECT_FLOAT_EQ(transition->getDuration(), 0.5f);
+    game.up(0);
+    game.settle();
+    EXPECT_EQ(game.scene(), "ChooseLevel");
+    EXPECT_EQ(storedSnapshot(game), before);
+    EXPECT_EQ(LevelNumber, 3);
+}
+
+TEST(RaceExit, PanelButtonsLeadHomeRestartOrNext) {
+    struct Case {
+        const char* name;
+        int level;
+        int button;
+        const char* scene;
+        int levelAfter;
+    };
+    const Case cases[] = {
+        {"home", 3, 0, "ChooseLevel", 3},
+        {"restart", 2, 1, "HelloWorld", 2},
+        {"next", 3, 2, "HelloWorld", 4},
+        {"next after the last level", 9, 2, "ChooseLevel", 9},
+    };
+    for (const Case& c : cases) {
+        GameHarness game;
+        HelloWorld* race = startRace(game, 1, 1, c.level);
+        ASSERT_NE(race, nullptr) << c.name;
+        putOnCar(race, race->getCoins()[0]);
+        game.frames(1);
+        reachFlag(game, race);
+        EXPECT_TRUE(game.storedBool("THEME1_Level" + std::to_string(c.level))) << c.name;
+        // The coin at the flag may be picked in the flag's frame too; it still counts.
+        const int coins = race->getRaceCoins();
+        EXPECT_GE(coins, 6) << c.name;
+        EXPECT_EQ(panelCount(race), std::to_string(coins)) << c.name;
+        EXPECT_FLOAT_EQ(race->getCompletePanel()->getScale(), race->getScaleMean()) << c.name;
+
+        _touchOnGrass = 11;
+        game.clearHeard();
+        tapPanelButton(game, race, c.button);
+        EXPECT_EQ(_touchOnGrass, 0) << c.name;
+        EXPECT_EQ(heard(game, "24_sound_level_unlocked.mp3"), 1) << c.name;
+        arrive(game);
+        EXPECT_EQ(game.scene(), c.scene) << c.name;
+        EXPECT_EQ(LevelNumber, c.levelAfter) << c.name;
+        EXPECT_EQ(game.storedInt("PhoneCoinValue"), coins) << c.name;
+        if (std::string(c.scene) == "HelloWorld") {
+            HelloWorld* fresh = runningRace();
+            ASSERT_NE(fresh, nullptr) << c.name;
+            EXPECT_EQ(fresh->getRaceCoins(), 0) << c.name;
+            EXPECT_EQ(fresh->getCompletePanel(), nullptr) << c.name;
+            EXPECT_TRUE(endFlagStaus) << c.name << ": the fresh course placed its flag";
+        }
+    }
+}
+
+TEST(RaceCourse, FlagAndCoinLayoutOnFourByThreeAndWideScreens) {
+    struct Case {
+        float w, h;
+        int level;
+        float flagX, flagY;
+    };
+    const Case cases[] = {
+        {1024, 768, 1, 15250.0f, 426.8779f},
+        {1024, 768, 9, 75250.0f, 385.9134f},
+        {1136, 640, 1, 15212.0f, 356.8779f},
+        {1136, 640, 9, 75212.0f, 315.9134f},
+    };
+    for (const Case& c : cases) {
+        GameHarness game(screen(c.w, c.h));
+        HelloWorld* race = startRace(game, 1, 1, c.level);
+        ASSERT_NE(race, nullptr);
+        const RaceProbe probe = probeRunningRace();
+        ASSERT_TRUE(probe.active);
+        ASSERT_TRUE(probe.hasFlag);
+        EXPECT_FLOAT_EQ(probe.flagX, c.flagX) << c.w << "x" << c.h << " level " << c.level;
+        EXPECT_NEAR(probe.flagY, c.flagY, 2e-3f) << c.w << "x" << c.h << " level " << c.level;
+
+        const int total = probe.coinsTotal;
+        ASSERT_TRUE(total == 495 || total == 396) << total;
+        const int perBunch = total / 99;
+        const TerrainLayer* course = race->getCourse();
+        const float scaleY = c.h / 768;
+        const float height = race->getCoins()[0]->getPositionY() - course->getKeyPoint(50).y;
+        EXPECT_GE(height, 80 * scaleY);
+        EXPECT_LE(height, 120 * scaleY);
+        for (int i = 0; i < total; ++i) {
+            const int m = 50 + 50 * (i / perBunch) + 3 * (i % perBunch);
+            const eng::Vec2 at = race->getCoins()[i]->getPosition();
+            ASSERT_FLOAT_EQ(at.x, course->getKeyPoint(m).x) << "coin " << i;
+            ASSERT_NEAR(at.y - course->getKeyPoint(m).y, height, 1e-3f) << "coin " << i << ": one height per race";
+        }
+    }
+}
