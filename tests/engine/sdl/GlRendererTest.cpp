@@ -142,11 +142,14 @@ TEST_F(GlRendererTest, LabelsDrawTheirTextInsideTheirBoxAndFollowTextChanges) {
               320 * 240 - int(around.size.width * around.size.height))
         << "nothing drawn outside the label's box";
 
-    label->setString("W");
+    // Same length in a monospaced font: same bitmap size, new pixels.
+    label->setString("___");
+    ASSERT_EQ(label->getBoundingBox(), box);
+    const Rect upperHalf(box.getMinX(), box.getMidY(), box.size.width, box.size.height / 2);
+    EXPECT_GT(f.count(upperHalf, kWhite, 40), 50);
     f = frame();
-    const int one = f.count(label->getBoundingBox(), kWhite, 40);
-    EXPECT_GT(one, 0);
-    EXPECT_LT(one, inside * 6 / 10) << "the new text replaced the old bitmap";
+    EXPECT_EQ(f.count(upperHalf, kWhite, 40), 0) << "the new text replaced the old bitmap";
+    EXPECT_GT(f.count(box, kWhite, 40), 0);
 
     label->removeFromParent();
     frame();

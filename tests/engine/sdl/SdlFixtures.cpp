@@ -1,5 +1,6 @@
 #include "SdlFixtures.h"
 
+#include <dlfcn.h>
 #include <stb_image_write.h>
 
 #include <cmath>
@@ -11,6 +12,16 @@
 namespace sdltest {
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's driver is unmapped at exit while it still holds allocations; kept mapped, the leak
+// checker can see that memory is still referenced and reports only real leaks.
+[[maybe_unused]] const bool kKeepGlDriverMapped = [] {
+    for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    return true;
+}();
+#endif
 
 TempAssets::TempAssets() {
     std::string pattern = (fs::temp_directory_path() / "critterdrive-sdl-XXXXXX").string();

@@ -94,6 +94,17 @@ void multiply(const float* a, const float* b, float* out) {
         }
 }
 
+bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// Desktop drivers repeat any size; phones' ES 2.0 drivers sample a repeating odd-sized picture as black.
+void warnIfRepeatNeedsPowerOfTwo(const Texture2D& t) {
+    const TexParams& p = t.getTexParameters();
+    if ((p.wrapS == TexWrap::Repeat || p.wrapT == TexWrap::Repeat) &&
+        !(powerOfTwo(t.getPixelsWide()) && powerOfTwo(t.getPixelsHigh())))
+        log("render", "%s repeats but is %dx%d, not power-of-two sized (black on ES 2.0 phones)", t.getName().c_str(),
+            t.getPixelsWide(), t.getPixelsHigh());
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -345,11 +356,13 @@ unsigned GlRenderer::textureFor(const Texture2D* texture) {
                      GL_UNSIGNED_BYTE, pixels);
         applyParams(texture->getTexParameters());
         entry.revision = texture->revision();
+        warnIfRepeatNeedsPowerOfTwo(*texture);
     } else if (entry.revision != texture->revision()) {
         flush();
         glBindTexture(GL_TEXTURE_2D, entry.name);
         applyParams(texture->getTexParameters());
         entry.revision = texture->revision();
+        warnIfRepeatNeedsPowerOfTwo(*texture);
     }
     return entry.name;
 }
