@@ -26,11 +26,6 @@ b2FixtureDef fixtureFor(const b2Shape& shape, const CarFixtureSpec& spec) {
 
 uintptr_t userDataFor(eng::Sprite* sprite) { return reinterpret_cast<uintptr_t>(sprite); }
 
-eng::Sprite* pictureSprite(const char* file) {
-    eng::Sprite* sprite = eng::Sprite::create(file);
-    return sprite ? sprite : eng::Sprite::create();
-}
-
 /// The last torque plus a margin, widened to double for the sum: 0.8 is not a float.
 float withMargin(float lastTorque, double margin) {
     return static_cast<float>(static_cast<double>(lastTorque) + margin);
@@ -61,18 +56,18 @@ void Car::init(b2World* world, eng::Node* layer, eng::Vec2 startPoint) {
 
     const CarPictures* pictures = carPictures(selectedCar);
     const CarGeometry* geometry = carGeometry(selectedCar);
-    if (!pictures || !geometry || !world || !layer) return;
     const float k = scaleMin;
+    // With no visible area every outline collapses to a point, which Box2D's polygon asserts on.
+    if (!pictures || !geometry || !world || !layer || !(k > 0.0f)) return;
 
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(pictures->sheet);
     const std::vector<eng::SpriteFrame*> frames = getAnimation(pictures->frameFormat, pictures->frameCount);
 
-    frontWheelSprite = pictureSprite(pictures->frontWheel);
-    rearWheelSprite = pictureSprite(pictures->rearWheel);
+    frontWheelSprite = eng::Sprite::create(pictures->frontWheel);
+    rearWheelSprite = eng::Sprite::create(pictures->rearWheel);
     eng::SpriteFrame* firstFrame = frames.empty() ? nullptr : frames.front();
-    chassisSprite = firstFrame ? eng::Sprite::createWithSpriteFrame(firstFrame) : nullptr;
-    if (!chassisSprite) chassisSprite = eng::Sprite::create();
-    wheelPartSprite = pictureSprite(pictures->wheelPart);
+    chassisSprite = firstFrame ? eng::Sprite::createWithSpriteFrame(firstFrame) : eng::Sprite::create();
+    wheelPartSprite = eng::Sprite::create(pictures->wheelPart);
     if (!pictures->wheelPartShown) wheelPartSprite->setVisible(false);
 
     for (eng::Sprite* sprite : {frontWheelSprite, rearWheelSprite, chassisSprite, wheelPartSprite}) sprite->setScale(k);

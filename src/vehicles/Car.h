@@ -4,8 +4,10 @@
 // and the per-frame drive that turns the controls' requests into motor settings.
 //
 // Ownership: bodies and joints belong to the world, sprites to the layer they were added to;
-// the race scene owns the Car. Car frees nothing. For a `selectedCar` outside 1 to 8 `init`
-// builds nothing: every pointer stays null, the getters return nullptr and `update` does nothing.
+// the race scene owns the Car. Car frees nothing. For a `selectedCar` outside 1 to 8 (or a
+// zero-sized visible area) `init` builds nothing: every pointer stays null, the getters return
+// nullptr and `update` does nothing. An update while `selectedCar` names no car only publishes
+// the chassis position and stops its spin.
 
 #include <box2d/box2d.h>
 

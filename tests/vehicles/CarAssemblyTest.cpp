@@ -231,10 +231,11 @@ TEST(CarAssembly, ScreenSizeScalesTheCarBySmallerFactor) {
     }
 }
 
-TEST(CarAssembly, UnknownCarNumberBuildsNothingAndDrivesSafely) {
-    for (int number : {0, 9}) {
-        SCOPED_TRACE(number);
-        CarRig rig(number);
+TEST(CarAssembly, UnknownCarOrNoScreenBuildsNothingAndDrivesSafely) {
+    struct Case { int number; eng::Size size; };
+    for (const Case& c : {Case{0, {1024, 768}}, Case{9, {1024, 768}}, Case{1, {0, 0}}}) {
+        SCOPED_TRACE(c.number);
+        CarRig rig(c.number, c.size);
         Car& car = rig.car;
         EXPECT_EQ(rig.world.GetBodyCount(), 0);
         EXPECT_EQ(rig.world.GetJointCount(), 0);
