@@ -300,6 +300,13 @@ TEST_F(SdlPlatformTest, MessageBoxShowsOverTheGameTakesClicksAndGoesOnOk) {
     click(100, 100);
     frames(1);
     EXPECT_EQ(app.touches.size(), 2u) << "with the box gone clicks reach the game";
+
+    messageBox("", "Successfully Login");
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    frames(1);
+    EXPECT_FALSE(platform->messageBoxes().isShown()) << "the back key closes a box, as on a phone";
+    EXPECT_TRUE(app.released.empty());
 }
 
 TEST_F(SdlPlatformTest, FrameLoopPacesFromTheClockSurvivesStallsAndTheBackgroundAndEndsOnClose) {

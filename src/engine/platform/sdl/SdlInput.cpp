@@ -108,11 +108,13 @@ void SdlInput::keyDown(int sym, bool repeat, const Size& view) {
             return;
         }
     }
-    if (overlay_ && overlay_->isShown() && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
-        overlay_->dismiss();
+    // As a phone's dialog does, a box on screen answers Enter and the back key itself.
+    const KeyCode code = keyCodeOf(sym);
+    if (overlay_ && overlay_->isShown() && (code == KeyCode::Enter || code == KeyCode::Back)) {
+        boxKey_ = sym;
         return;
     }
-    dispatcher()->handleKeyPressed(keyCodeOf(sym));
+    dispatcher()->handleKeyPressed(code);
 }
 
 void SdlInput::keyUp(int sym, const Size& view) {
@@ -129,8 +131,10 @@ void SdlInput::keyUp(int sym, const Size& view) {
         }
         if (isJumpKey(sym)) return;
     }
-    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
-        if (overlay_ && overlay_->isShown()) return;
+    if (boxKey_ != 0 && sym == boxKey_) {
+        boxKey_ = 0;
+        if (overlay_) overlay_->dismiss();
+        return;
     }
     dispatcher()->handleKeyReleased(keyCodeOf(sym));
 }

@@ -2,6 +2,7 @@
 // Turns SDL's mouse and keyboard events into the game's fingers and keys. The left mouse button
 // is finger 0; Esc and Backspace are the device's back key; the driving keys press virtual
 // fingers on the game's own buttons (Right/D forward, Left/A back, Space/Up a jump tap).
+// While a message box is up it takes the clicks, and Enter or the back key dismiss it.
 
 #include <functional>
 #include <set>
@@ -65,6 +66,7 @@ private:
     HeldFinger pedals_[PedalCount];
     bool jumpDown_ = false;
     int jumpAge_ = 0;
+    int boxKey_ = 0;  // the key pressed while a message box was up; its release dismisses the box
 };
 
 }  // namespace eng
