@@ -53,7 +53,7 @@ public:
     /// Touches-ended (and cancelled) call-back: releases both pedals, stops the engine loop unless a jump press is pending.
     void onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event* event);
 
-    // Members in the game's documented order; read by tests.
+    // State, read by tests; written only by Controls.
 
     /// Backward pedal held.
     bool reversing = false;

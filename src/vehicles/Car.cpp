@@ -13,14 +13,14 @@ float metres(float designLength, Scaling scaling, float k) {
     return scaling == Scaling::Fixed ? eng::toMetres(designLength) : eng::toMetres(k * designLength);
 }
 
-b2FixtureDef fixtureFor(const b2Shape& shape, const CarFixtureSpec& spec) {
+b2FixtureDef fixtureFor(const b2Shape& shape, const CarFixtureMaterial& material) {
     b2FixtureDef def;
     def.shape = &shape;
-    def.density = spec.density;
-    def.friction = spec.friction;
-    def.restitution = spec.restitution;
-    def.filter.categoryBits = spec.categoryBits;
-    def.filter.maskBits = spec.maskBits;
+    def.density = material.density;
+    def.friction = material.friction;
+    def.restitution = material.restitution;
+    def.filter.categoryBits = material.categoryBits;
+    def.filter.maskBits = material.maskBits;
     return def;
 }
 
@@ -118,7 +118,7 @@ void Car::init(b2World* world, eng::Node* layer, eng::Vec2 startPoint) {
 
     // A wheel on its axle block (motor), the block locked to the chassis (prismatic, no travel).
     auto buildWheel = [&](b2BodyDef& wheelDef, DesignPoint offset, float radius, eng::Sprite* sprite, float axleAngle,
-                          const CarFixtureSpec& axleSpec, b2Body*& wheelBody, b2Body*& axleBody,
+                          const CarFixtureMaterial& axleMaterial, b2Body*& wheelBody, b2Body*& axleBody,
                           b2RevoluteJoint*& motor, b2PrismaticJoint*& slider) {
         wheelDef.type = b2_dynamicBody;
         wheelDef.position.Set(eng::toMetres(startPoint.x + k * offset.x), eng::toMetres(startPoint.y + k * offset.y));
@@ -136,7 +136,7 @@ void Car::init(b2World* world, eng::Node* layer, eng::Vec2 startPoint) {
         b2PolygonShape axleShape;
         axleShape.SetAsBox(eng::toMetres(k * geometry->axleHalfWidth), eng::toMetres(k * geometry->axleHalfHeight),
                            b2Vec2(0.0f, 0.0f), axleAngle);
-        const b2FixtureDef axleFixtureDef = fixtureFor(axleShape, axleSpec);
+        const b2FixtureDef axleFixtureDef = fixtureFor(axleShape, axleMaterial);
         axleBody->CreateFixture(&axleFixtureDef);
 
         b2RevoluteJointDef motorDef;

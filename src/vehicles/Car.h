@@ -43,7 +43,7 @@ public:
     /// One drive step; `dt` is not used (the drive changes by fixed steps per frame).
     void update(float dt);
 
-    // Members in the game's documented order. Read by the race and by tests; written only by Car.
+    // State, read by the race and by tests; written only by Car.
 
     /// Forward drive requested.
     bool accelerating = false;

@@ -68,7 +68,7 @@ struct CarGeometry {
 };
 
 /// Material and collision filter of one kind of car fixture (the same for every car).
-struct CarFixtureSpec {
+struct CarFixtureMaterial {
     float density;
     float friction;
     float restitution;
@@ -94,11 +94,11 @@ inline constexpr int kSpriteZOrder = 1;
 inline constexpr float kSliderAxisX = 0.0f;
 inline constexpr float kSliderAxisY = 2.0f;
 
-inline constexpr CarFixtureSpec kChassisFixture{0.001f, 1.0f, 0.0f, 0x0002, 0x0001};
-inline constexpr CarFixtureSpec kWheelPartFixture{0.1f, 1.0f, 0.0f, 0x0002, 0x0001};
-inline constexpr CarFixtureSpec kWheelFixture{0.15f, 1.0f, 0.2f, 0x0002, 0xFFFF};
-inline constexpr CarFixtureSpec kRearAxleFixture{0.01f, 0.2f, 0.0f, 0x0002, 0x0002};
-inline constexpr CarFixtureSpec kFrontAxleFixture{0.01f, 0.2f, 0.0f, 0x0001, 0x0002};
+inline constexpr CarFixtureMaterial kChassisFixture{0.001f, 1.0f, 0.0f, 0x0002, 0x0001};
+inline constexpr CarFixtureMaterial kWheelPartFixture{0.1f, 1.0f, 0.0f, 0x0002, 0x0001};
+inline constexpr CarFixtureMaterial kWheelFixture{0.15f, 1.0f, 0.2f, 0x0002, 0xFFFF};
+inline constexpr CarFixtureMaterial kRearAxleFixture{0.01f, 0.2f, 0.0f, 0x0002, 0x0002};
+inline constexpr CarFixtureMaterial kFrontAxleFixture{0.01f, 0.2f, 0.0f, 0x0001, 0x0002};
 }  // namespace carconst
 
 /// Pictures of car `number`, or nullptr when it is not 1 to 8.

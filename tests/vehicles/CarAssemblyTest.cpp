@@ -132,7 +132,7 @@ TEST(CarAssembly, FixtureMaterialsOfEveryPart) {
 }
 
 // Which pairs can touch: filters (each category in the other's mask) and no joint between the bodies.
-TEST(CarAssembly, OnlyTheDocumentedPairsCollide) {
+TEST(CarAssembly, OnlyTheIntendedPairsCollide) {
     CarRig rig(1);
     Car& car = rig.car;
     b2Fixture* ground = rig.addGround(0.0f);
