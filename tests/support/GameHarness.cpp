@@ -79,6 +79,8 @@ std::string GameHarness::scene() const {
 }
 
 void GameHarness::settle(double maxSeconds) {
+    // A replacement asked for during this frame only starts sliding on the next one.
+    platform_.frame();
     const int limit = int(maxSeconds / platform_.frameTime()) + 1;
     for (int i = 0; i < limit && eng::Director::getInstance()->isInTransition(); ++i) platform_.frame();
     platform_.frame();
