@@ -1,5 +1,7 @@
 #include "race/HelloWorld.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -79,6 +81,22 @@ static_assert(std::size(kPanelButtons) == 3, "home, restart and next");
 constexpr int kLastLevel = 9;
 
 bool overlaps(const eng::Node* a, const eng::Node* b) { return a->getBoundingBox().intersectsRect(b->getBoundingBox()); }
+
+// True when `node`'s bounding box cannot meet `box` (both in the same parent space): whatever its
+// anchor and rotation, no point of the node lies farther from its position than twice its
+// scaled width plus height. Saves working out the box of the ~500 coins far from the car.
+bool clearOf(const eng::Node* node, const eng::Rect& box) {
+    const eng::Size size = node->getContentSize();
+    const float reach =
+        2.0f * std::max(std::fabs(node->getScaleX()), std::fabs(node->getScaleY())) * (size.width + size.height);
+    const eng::Vec2& p = node->getPosition();
+    return p.x + reach < box.getMinX() || p.x - reach > box.getMaxX() || p.y + reach < box.getMinY() ||
+           p.y - reach > box.getMaxY();
+}
+
+bool touches(const eng::Node* node, const eng::Rect& box) {
+    return !clearOf(node, box) && node->getBoundingBox().intersectsRect(box);
+}
 
 // The race layer of a scene on screen, or of the scene sliding in.
 HelloWorld* raceOn(eng::Scene* scene) {
@@ -210,9 +228,9 @@ void HelloWorld::finishTest() {
 void HelloWorld::pickUpCoins() {
     const eng::Sprite* carSprite = car->getSprite();
     if (!carSprite) return;
+    const eng::Rect carBox = carSprite->getBoundingBox();
     for (eng::Sprite* coin : coinList) {
-        // Tag and visibility first: they are cheap and rule out most of the ~500 coins.
-        if (coin->getTag() != kCoinTag || !coin->isVisible() || !overlaps(coin, carSprite)) continue;
+        if (coin->getTag() != kCoinTag || !coin->isVisible() || !touches(coin, carBox)) continue;
         const eng::Vec2 where = coin->getPosition();
         collectMoney(coin);
         coin->runAction(eng::FadeTo::create(kCoinFadeSeconds, 0));
@@ -229,9 +247,9 @@ void HelloWorld::pickUpCoins() {
 void HelloWorld::hitObstacles() {
     const eng::Sprite* carSprite = car->getSprite();
     if (!carSprite) return;
+    const eng::Rect carBox = carSprite->getBoundingBox();
     for (const eng::Sprite* obstacle : obstacleList) {
-        if (obstacle->getTag() != kBlockingObstacleTag || !obstacle->isVisible() || !overlaps(obstacle, carSprite))
-            continue;
+        if (obstacle->getTag() != kBlockingObstacleTag || !obstacle->isVisible() || !touches(obstacle, carBox)) continue;
         if (!animalSoundLock) {
             animalSoundLock = true;
             if (const CarShop* shop = carShop(selectedCar)) eng::AudioEngine::getInstance()->playEffect(shop->animalSound);

@@ -192,6 +192,38 @@ TEST(RaceFrame, TwoCoinsInOneFrameAreBothPickedAndOnlyTheFirstPlacesObstacles) {
     EXPECT_EQ(first->getOpacity(), 0);
 }
 
+TEST(RaceFrame, ACoinIsPickedExactlyWhenItsBoxMeetsTheCarsWhateverItsShape) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    struct Case {
+        float scale, rotation;
+        eng::Vec2 anchor;
+        float gap;  // from the car box's right edge to the coin box's left edge, points
+        bool picked;
+    };
+    const Case cases[] = {
+        {0.75f, 0, eng::Vec2(0.5f, 0.5f), 0.5f, false},  {0.75f, 0, eng::Vec2(0.5f, 0.5f), -0.5f, true},
+        {2.0f, 45, eng::Vec2(0, 0), 0.5f, false},         {2.0f, 45, eng::Vec2(0, 0), -0.5f, true},
+        {3.0f, 170, eng::Vec2(1, 1), -0.5f, true},        {0.2f, 10, eng::Vec2(0.5f, 0.5f), 0.0f, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        eng::Sprite* coin = race->getCoins()[index++];
+        coin->setScale(c.scale);
+        coin->setRotation(c.rotation);
+        coin->setAnchorPoint(c.anchor);
+        const eng::Rect car = race->getCar()->getSprite()->getBoundingBox();
+        coin->setPosition(car.getMidX(), car.getMidY());
+        const eng::Rect at = coin->getBoundingBox();
+        coin->setPosition(coin->getPositionX() + car.getMaxX() + c.gap - at.getMinX(), coin->getPositionY());
+        const int before = race->getRaceCoins();
+        race->update(0.0f);  // a zero step: the car's sprite stays where it is
+        EXPECT_EQ(race->getRaceCoins() - before == 6, c.picked) << "scale " << c.scale << ", gap " << c.gap;
+        coin->setPosition(-5000, 0);
+    }
+}
+
 TEST(RaceFrame, ObstacleGateOpensEverySixteenSeconds) {
     GameHarness game;
     game.race(1, 1, 1);

@@ -1,0 +1,150 @@
+// Race timings on the headless backend at 1024x768.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "RaceTestSupport.h"
+#include "app/GameState.h"
+#include "course/TerrainLayer.h"
+
+using namespace racetest;
+using testsupport::GameHarness;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+double microseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::micro>(to - from).count();
+}
+
+double percentile(std::vector<double> samples, double p) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto at = std::size_t(p * double(samples.size() - 1) + 0.5);
+    return samples[std::min(at, samples.size() - 1)];
+}
+// Times of world steps alone (1/60 s, 10 and 10 iterations), the edges left as they are.
+std::vector<double> bareSteps(b2World* world) {
+    std::vector<double> steps;
+    for (int k = 0; k < 2000; ++k) {
+        const auto t0 = Clock::now();
+        world->Step(1.0f / 60, 10, 10);
+        steps.push_back(microseconds(t0, Clock::now()));
+    }
+    return steps;
+}
+}  // namespace
+
+// One whole headless frame of a race mid-course with the forward pedal held: the director's tick
+// (course edge window, race logic, world step, camera, HUD and controls, and the engine's drawing
+// into the render list), then bare world steps of the same world from the same point.
+static void BM_RaceFrameMidCourse(benchmark::State& state) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 9);
+    game.down(0, kForwardX, kPedalY);
+    holdPedal(game, kForwardX, 60 * 15);
+    const float startX = race->getCar()->getBody()->GetPosition().x;
+
+    std::vector<double> frames;
+    frames.reserve(std::size_t(state.max_iterations));
+    int i = 0;
+    for (auto _ : state) {
+        game.move(0, kForwardX + float(++i % 2), kPedalY);
+        const auto t0 = Clock::now();
+        game.frames(1);
+        frames.push_back(microseconds(t0, Clock::now()));
+    }
+    const float endX = race->getCar()->getBody()->GetPosition().x;
+
+    const std::vector<double> steps = bareSteps(race->getWorld());
+    game.up(0);
+    const double frameMedian = percentile(frames, 0.5);
+    const double stepMedian = percentile(steps, 0.5);
+    state.counters["frame_median_us"] = frameMedian;
+    state.counters["frame_p99_us"] = percentile(frames, 0.99);
+    state.counters["step_median_us"] = stepMedian;
+    state.counters["frame_per_step"] = stepMedian > 0 ? frameMedian / stepMedian : 0;
+    state.counters["car_from_m"] = startX;
+    state.counters["car_to_m"] = endX;
+    state.counters["bodies"] = race->getWorld()->GetBodyCount();
+}
+BENCHMARK(BM_RaceFrameMidCourse)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The race's own per-frame work mid-course, without the engine's drawing: the course's edge
+// window, then the race frame loop (scenery, flag, coins, obstacles, contacts, sprites, car,
+// world step, buttons, camera).
+static void BM_RaceLogicAndPhysicsMidCourse(benchmark::State& state) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 9);
+    game.down(0, kForwardX, kPedalY);
+    holdPedal(game, kForwardX, 60 * 15);
+    TerrainLayer* course = race->getCourse();
+    constexpr float dt = 1.0f / 60;
+    std::vector<double> frames;
+    frames.reserve(std::size_t(state.max_iterations));
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        course->update(dt);
+        race->update(dt);
+        frames.push_back(microseconds(t0, Clock::now()));
+    }
+    const std::vector<double> steps = bareSteps(race->getWorld());
+    game.up(0);
+    const double frameMedian = percentile(frames, 0.5);
+    const double stepMedian = percentile(steps, 0.5);
+    state.counters["frame_median_us"] = frameMedian;
+    state.counters["frame_p99_us"] = percentile(frames, 0.99);
+    state.counters["step_median_us"] = stepMedian;
+    state.counters["frame_per_step"] = stepMedian > 0 ? frameMedian / stepMedian : 0;
+    state.counters["car_to_m"] = race->getCar()->getBody()->GetPosition().x;
+}
+BENCHMARK(BM_RaceLogicAndPhysicsMidCourse)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// Building a race layer and its scene from nothing (the teardown is timed separately).
+static void BM_RaceSetUp(benchmark::State& state) {
+    GameHarness game;
+    selectedTheme = 1;
+    selectedCar = 1;
+    LevelNumber = 1;
+    std::vector<double> builds, teardowns;
+    for (auto _ : state) {
+        endFlagStaus = false;
+        const auto t0 = Clock::now();
+        eng::Scene* scene = HelloWorld::createScene();
+        const auto t1 = Clock::now();
+        if (scene->getChildrenCount() != 1) state.SkipWithError("the race layer was not built");
+        eng::ReleasePool::drain();
+        builds.push_back(microseconds(t0, t1));
+        teardowns.push_back(microseconds(t1, Clock::now()));
+    }
+    state.counters["setup_median_ms"] = percentile(builds, 0.5) / 1000;
+    state.counters["setup_max_ms"] = percentile(builds, 1.0) / 1000;
+    state.counters["teardown_median_ms"] = percentile(teardowns, 0.5) / 1000;
+}
+BENCHMARK(BM_RaceSetUp)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// A level-1 race with car 1, forward held from the start to the flag, on the headless backend.
+static void BM_Level1RaceHeldForward(benchmark::State& state) {
+    double gameSeconds = 0, wallSeconds = 0;
+    bool reached = true;
+    for (auto _ : state) {
+        GameHarness game;
+        startRace(game, 1, 1, 1);
+        game.down(0, kForwardX, kPedalY);
+        int frames = 0;
+        const auto t0 = Clock::now();
+        for (; frames < 60 * 180 && levelClear == 0; ++frames) holdPedal(game, kForwardX, 1);
+        wallSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        gameSeconds += frames / 60.0;
+        reached = reached && levelClear == 1;
+        game.up(0);
+    }
+    state.counters["game_s"] = gameSeconds / double(state.iterations());
+    state.counters["times_real_time"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+    state.counters["flag_reached"] = reached ? 1 : 0;
+}
+BENCHMARK(BM_Level1RaceHeldForward)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
