@@ -88,8 +88,16 @@ constexpr const ObstacleOutline* findObstacleOutline(std::string_view picture) {
     return i < 0 ? nullptr : &kObstacleOutlines[std::size_t(i)];
 }
 
-/// Fills `shape` from a polygon outline scaled by `s` (the sprite's scale), in metres, through b2PolygonShape::Set.
-void makePolygonShape(const ObstacleOutline& outline, float s, b2PolygonShape& shape);
+/// True when b2PolygonShape::Set accepts the `count` points (metres): at least three of them farther apart than
+/// Box2D's welding distance, spanning a non-zero area. Debian's Box2D aborts on anything less.
+bool isBuildablePolygon(const b2Vec2* points, int count);
+
+/// True when the outline scaled by `s` gives a sound shape (a polygon Box2D accepts, a circle of positive radius).
+bool isBuildableOutline(const ObstacleOutline& outline, float s);
+
+/// Fills `shape` from a polygon outline scaled by `s` (the sprite's scale), in metres, through b2PolygonShape::Set;
+/// false, leaving `shape` alone, when the scaled outline is degenerate.
+bool makePolygonShape(const ObstacleOutline& outline, float s, b2PolygonShape& shape);
 
 /// Fills `shape` with a circle outline scaled by `s`, in metres, centred on the body origin.
 void makeCircleShape(const ObstacleOutline& outline, float s, b2CircleShape& shape);

@@ -247,6 +247,7 @@ b2Fixture* TerrainLayer::buildWall(b2World* physicsWorld, eng::Sprite* wallSprit
         {eng::toMetres(kWallRight * s), eng::toMetres(kWallTop * s)},
         {eng::toMetres(kWallRight * s), eng::toMetres(kWallBottom * s)},
     };
+    if (!course::isBuildablePolygon(corners, 4)) return nullptr;  // a collapsed screen
     b2PolygonShape box;
     box.Set(corners, 4);
     b2BodyDef def;
@@ -342,6 +343,12 @@ void TerrainLayer::initObstaclesVariant(b2World* physicsWorld, eng::Vec2 coinPos
                                         std::vector<eng::Sprite*>& obstacleList, int variant, int umbrellaSet) {
     const course::SpawnVariant* row = course::findSpawnVariant(selectedTheme, variant, umbrellaSet);
     if (row == nullptr || physicsWorld == nullptr) return;
+    for (int i = 0; i < row->bodyCount; ++i) {
+        if (!course::isBuildableOutline(*course::findObstacleOutline(row->bodies[i].picture), scaleMin)) {
+            eng::log(kLogTag, "obstacles not built: outlines collapse at scale %g", double(scaleMin));
+            return;
+        }
+    }
     const bool ballSlots = row->slots == course::SlotKind::Ball;
 
     eng::Sprite* sprites[course::kMaxSpawnBodies] = {};
@@ -388,7 +395,7 @@ void TerrainLayer::initObstaclesVariant(b2World* physicsWorld, eng::Vec2 coinPos
             course::makeCircleShape(outline, scaleMin, circle);
             fixture.shape = &circle;
         } else {
-            course::makePolygonShape(outline, scaleMin, polygon);
+            course::makePolygonShape(outline, scaleMin, polygon);  // checked buildable above
             fixture.shape = &polygon;
         }
         fixture.density = preset.density;

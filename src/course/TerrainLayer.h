@@ -53,7 +53,7 @@ public:
     void changeGravityOfObstacles2(b2Body* first, b2Body* second);
     /// Makes the three bodies static.
     void changeGravityOfObstacles3(b2Body* first, b2Body* second, b2Body* third);
-    /// The start wall's fixture once `putColliders` ran (the finish wall's before it), else null.
+    /// The start wall's fixture once `putColliders` ran (the finish wall's before it); null before, or on a collapsed screen.
     b2Fixture* getFixtureCollider() const { return colliderFixture; }
     /// The finish flag, or null while none is placed.
     eng::Sprite* getEngFalgSprite() const { return endFlagSprite; }

@@ -33,6 +33,27 @@ TEST(ObstacleShapes, PolygonsAreHullsOfTheScaledPointsInSinglePrecision) {
     }
 }
 
+TEST(ObstacleShapes, CollapsedScalesAreRefusedInsteadOfAbortingInBox2D) {
+    for (const ObstacleOutline& outline : kObstacleOutlines) {
+        SCOPED_TRACE(outline.picture);
+        for (const float s : {0.0f, 1e-4f, -0.0f}) {
+            EXPECT_EQ(course::isBuildableOutline(outline, s), outline.isCircle() && s > 0) << s;  // tiny circles are sound
+            if (!outline.isCircle()) {
+                b2PolygonShape shape;
+                EXPECT_FALSE(course::makePolygonShape(outline, s, shape));
+                EXPECT_EQ(shape.m_count, 0);
+            }
+        }
+        for (const float s : {0.1f, 1.0f, 3.0f}) EXPECT_TRUE(course::isBuildableOutline(outline, s)) << s;
+    }
+    const b2Vec2 line[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    EXPECT_FALSE(course::isBuildablePolygon(line, 4));
+    const b2Vec2 welded[] = {{0, 0}, {0.001f, 0}, {0, 0.001f}, {1, 1}};
+    EXPECT_FALSE(course::isBuildablePolygon(welded, 4));
+    const b2Vec2 triangle[] = {{0, 0}, {1, 0}, {0, 1}};
+    EXPECT_TRUE(course::isBuildablePolygon(triangle, 3));
+}
+
 TEST(ObstacleShapes, CirclesScaleTheirRadiusAboutTheBodyOrigin) {
     int circles = 0;
     for (const ObstacleOutline& outline : kObstacleOutlines) {

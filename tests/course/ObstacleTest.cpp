@@ -246,6 +246,23 @@ TEST(Obstacles, ThemesOutsideTheRangeSpawnNothing) {
     }
 }
 
+TEST(Obstacles, ACollapsedScreenBuildsAnEmptyCourseWithoutAborting) {
+    CourseFixture f(eng::Size(0, 0), 1);
+    std::vector<eng::Sprite*> coins;
+    f.course->generateItems(coins);
+    f.course->putColliders(&f.world, f.course.get());
+    EXPECT_EQ(f.course->getFixtureCollider(), nullptr);
+    for (const VariantCase& c : variantCases()) {
+        selectedTheme = c.theme;
+        std::vector<eng::Sprite*> list;
+        f.course->initObstaclesVariant(&f.world, eng::Vec2(0, 400), list, c.variant, c.set);
+        EXPECT_TRUE(list.empty()) << c.theme << " " << c.variant;
+    }
+    EXPECT_EQ(f.world.GetBodyCount(), 1);  // the ground body alone
+    f.run();
+    f.scope.frames(3);
+}
+
 TEST(Obstacles, CityAndDesertShareOneStoredAlternation) {
     testsupport::EngineScope scope;
     b2World world(b2Vec2(0, -8));
