@@ -244,3 +244,19 @@ TEST_F(GlRendererTest, ThreeHundredSpritesOverTenPicturesAndTwoStripsTakeTwelveD
     frame();
     EXPECT_EQ(renderer->lastFrameDrawCalls(), 12) << "one call per run of quads sharing a picture, one per strip";
 }
+
+TEST_F(GlRendererTest, AfterTheGameEndsTheLastFramesFreedNodesAreNotDrawn) {
+    assets.solidPng("red.png", 40, 40, kRed);
+    assets.font();
+    start(Size(320, 240));
+    sprite("red.png", Vec2(60, 60));
+    Label* label = Label::createWithTTF("Bye", "fonts/consolab.ttf", 32);
+    label->setPosition(Vec2(160, 120));
+    scene->addChild(label);
+    EXPECT_GT(frame().count(Rect(0, 0, 320, 240), kRed), 0);
+
+    Director::getInstance()->end();
+    ReleasePool::drain();
+    renderer->renderFrame();
+    EXPECT_EQ(read().count(Rect(0, 0, 320, 240), kBlack, 0), 320 * 240);
+}

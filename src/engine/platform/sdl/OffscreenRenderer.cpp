@@ -12,6 +12,10 @@
 
 namespace eng {
 
+namespace {
+const RenderQueue kNothing;
+}  // namespace
+
 OffscreenRenderer::OffscreenRenderer(const Size& size)
     : size_(size), width_(int(std::lround(size.width))), height_(int(std::lround(size.height))) {
     if (width_ <= 0 || height_ <= 0) {
@@ -62,7 +66,8 @@ void OffscreenRenderer::renderFrame() {
         renderer_->forgetLabels();
     drewDirectorFrame_ = true;
     lastDirectorFrame_ = frame;
-    render(director->getRenderQueue());
+    // After end() the last queue names nodes that the next drain frees.
+    render(director->hasEnded() ? kNothing : director->getRenderQueue());
 }
 
 bool OffscreenRenderer::readPixels(std::vector<std::uint8_t>& rgba) {

@@ -23,6 +23,7 @@ namespace {
 constexpr double kMaxFrameSeconds = 0.1;
 
 SdlPlatform* gActive = nullptr;
+const RenderQueue kNothing;
 
 }  // namespace
 
@@ -191,7 +192,9 @@ void SdlPlatform::draw() {
     int fw = 0, fh = 0;
     context_->drawableSize(fw, fh);
     const Size view = viewSize();
-    renderer_->render(Director::getInstance()->getRenderQueue(), view, fw, fh,
+    const Director* director = Director::getInstance();
+    // After end() the last queue names nodes that the next drain frees.
+    renderer_->render(director->hasEnded() ? kNothing : director->getRenderQueue(), view, fw, fh,
                       overlay_->isShown() ? &overlay_->commands(view) : nullptr);
 }
 
