@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/base/CallInPlace.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
@@ -167,8 +168,7 @@ void deliverAllAtOnce(const std::vector<RegisteredPtr>& listeners, const std::ve
     for (const auto& r : listeners) {
         if (!hears(*r)) continue;
         auto* l = static_cast<EventListenerTouchAllAtOnce*>(r->listener.get());
-        // A copy: the handler may replace itself.
-        if (auto fn = l->*handler) fn(touches, &event);
+        if (auto& fn = l->*handler) detail::callInPlace(fn, touches, &event);
         if (event.isStopped()) return;
     }
 }
@@ -191,8 +191,7 @@ void EventDispatcher::handleTouchesBegin(const std::vector<int>& ids, const std:
         for (const auto& r : oneByOne) {
             if (!hears(*r)) continue;
             auto* l = static_cast<EventListenerTouchOneByOne*>(r->listener.get());
-            auto began = l->onTouchBegan;
-            if (began && began(&finger->touch, &event)) {
+            if (l->onTouchBegan && detail::callInPlace(l->onTouchBegan, &finger->touch, &event)) {
                 finger->claimants.push_back(r);
                 // Read after the call: a widget decides whether to swallow when it claims.
                 if (l->isSwallowTouches()) {
@@ -217,7 +216,7 @@ void followFingers(std::vector<FingerPtr>& fingers, const std::vector<Registered
         for (const auto& r : finger->claimants) {
             if (!hears(*r)) continue;
             auto* l = static_cast<EventListenerTouchOneByOne*>(r->listener.get());
-            if (auto fn = l->*oneHandler) fn(&finger->touch, &event);
+            if (auto& fn = l->*oneHandler) detail::callInPlace(fn, &finger->touch, &event);
             if (event.isStopped()) return;
         }
         if (!finger->swallowed) remaining.push_back(finger);
@@ -277,8 +276,8 @@ void deliverKey(const std::vector<RegisteredPtr>& listeners, KeyCode key, Event:
     for (const auto& r : listeners) {
         if (!hears(*r)) continue;
         auto* l = static_cast<EventListenerKeyboard*>(r->listener.get());
-        auto fn = kind == Event::Kind::KeyPressed ? l->onKeyPressed : l->onKeyReleased;
-        if (fn) fn(key, &event);
+        auto& fn = kind == Event::Kind::KeyPressed ? l->onKeyPressed : l->onKeyReleased;
+        if (fn) detail::callInPlace(fn, key, &event);
         if (event.isStopped()) return;
     }
 }

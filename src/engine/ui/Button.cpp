@@ -1,3 +1,4 @@
+#include "engine/base/CallInPlace.h"
 #include "engine/director/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/WidgetTouch.h"
@@ -105,8 +106,7 @@ void Button::touchEnded(Touch* touch, bool cancelled) {
     refreshImages();
     if (!fire) return;
     RefPtr<Button> keep(this);
-    // A copy: the handler may replace itself.
-    if (auto handler = click_) handler(this);
+    if (click_) detail::callInPlace(click_, this);
 }
 
 }  // namespace eng::ui

@@ -1,6 +1,6 @@
 #include "engine/ui/Menu.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CallInPlace.h"
 #include "engine/director/Director.h"
 #include "engine/ui/WidgetTouch.h"
 
@@ -21,8 +21,7 @@ void MenuItem::unselected() { selected_ = false; }
 void MenuItem::activate() {
     if (!enabled_) return;
     RefPtr<MenuItem> keep(this);
-    // A copy: the handler may replace itself.
-    if (MenuCallback handler = callback_) handler(this);
+    if (callback_) detail::callInPlace(callback_, this);
 }
 
 // --- MenuItemImage ---
