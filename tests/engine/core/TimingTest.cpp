@@ -38,14 +38,17 @@ protected:
 TEST_F(Timing, DelayThenCallBackFiresOnTheExactFrame) {
     struct Case {
         float delay;
+        float dt;
         int frame;
     };
     Node* node = runningNode();
-    for (const Case c : {Case{0.4f, 24}, Case{0.5f, 30}, Case{1.0f, 60}, Case{0.0f, 1}}) {
+    // Three 0.1 s frames sum to a hair under 0.3 s in floating point: the tolerance counts it as reached.
+    for (const Case c : {Case{0.4f, kFrame, 24}, Case{0.5f, kFrame, 30}, Case{1.0f, kFrame, 60}, Case{0.0f, kFrame, 1},
+                         Case{0.3f, 0.1f, 3}}) {
         SCOPED_TRACE(c.delay);
         bool fired = false;
         node->runAction(Sequence::create(DelayTime::create(c.delay), CallFunc::create([&] { fired = true; })));
-        EXPECT_EQ(frameWhen(fired), c.frame);
+        EXPECT_EQ(frameWhen(fired, 10000, c.dt), c.frame);
     }
 }
 
