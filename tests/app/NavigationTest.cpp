@@ -7,6 +7,7 @@
 #include "GameHarness.h"
 #include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "race/RaceProbe.h"
 
 using testsupport::GameHarness;
 
@@ -69,14 +70,18 @@ TEST(Navigation, FirstMoveOfTheProcessShowsAtOnceAndStillPurges) {
     EXPECT_GT(purges(), before);
 }
 
-TEST(Navigation, EnteringARaceAlwaysStartsWithTheFlagFlagCleared) {
+TEST(Navigation, EnteringARaceClearsTheLastRacesFlagSoTheNewCoursePlacesItsOwn) {
     GameHarness game;
     endFlagStaus = true;
     selectedTheme = 1;
     selectedCar = 1;
     LevelNumber = 1;
     ScreenManager::onRace();
-    EXPECT_FALSE(endFlagStaus);
+    game.settle();
+    const RaceProbe race = probeRunningRace();
+    ASSERT_TRUE(race.active);
+    EXPECT_TRUE(race.hasFlag);
+    EXPECT_TRUE(endFlagStaus);
 }
 
 TEST(Navigation, BackKeysStepBackFromTheTopWithoutAPurge) {
