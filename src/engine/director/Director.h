@@ -91,10 +91,12 @@ public:
 
     /// The scene on screen (a TransitionScene while one slides in), or null.
     Scene* getRunningScene() const { return running_.get(); }
-    /// Starts the first scene. With a scene already running it replaces it.
+    /// Starts the first scene at once (it is running on return). With a scene already running
+    /// (or one on its way) it replaces it, as replaceScene does.
     void runWithScene(Scene* scene);
-    /// Replaces the running scene at the next frame's start (a TransitionScene slides in).
-    /// Replacing during a transition first finishes the one under way.
+    /// Replaces the running scene at the next frame's start (a TransitionScene slides in). The
+    /// replaced screen's actions and timers stop at once. Replacing during a transition first
+    /// finishes the one under way.
     void replaceScene(Scene* scene);
 
     /// Stops schedules and actions everywhere; input is still delivered.
@@ -118,7 +120,7 @@ public:
     void mainLoop(float dt);
     /// What the last frame drew.
     const RenderQueue& getRenderQueue() const { return queue_; }
-    /// Game time in seconds summed over frames that ran.
+    /// Time in seconds summed over the frames that ran (paused ones included, stopped ones not).
     double getTotalTime() const { return totalTime_; }
     unsigned getTotalFrames() const { return frames_; }
     bool isInTransition() const;

@@ -162,7 +162,8 @@ public:
     /// Queues this node's own drawing (nothing for a plain node). `transform` is node-to-world,
     /// `opacity` the node's displayed opacity.
     virtual void draw(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity);
-    /// Draws this node and its visible children in order into `queue`.
+    /// Draws this node and its visible children in order into `queue`; children with a negative
+    /// z-order draw under the node itself.
     void visit(RenderQueue& queue, const AffineTransform& parentTransform, std::uint8_t parentOpacity);
     void setShaderProgram(ShaderKind shader) { shader_ = shader; }
     ShaderKind getShaderProgram() const { return shader_; }
