@@ -13,10 +13,6 @@ void eraseDead(Entries& entries) {
     std::erase_if(entries, [](const auto& entry) { return entry->dead; });
 }
 
-template <class Entries>
-std::size_t countLive(const Entries& entries) {
-    return std::size_t(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return !e->dead; }));
-}
 }  // namespace
 
 Scheduler& Scheduler::instance() {
@@ -211,9 +207,5 @@ void Scheduler::tick(float dt) {
     ticking_ = false;
     sweep();
 }
-
-std::size_t Scheduler::liveUpdates() const { return countLive(updates_); }
-std::size_t Scheduler::liveTimers() const { return countLive(timers_); }
-std::size_t Scheduler::liveActions() const { return countLive(actions_); }
 
 }  // namespace eng::detail

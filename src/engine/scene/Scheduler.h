@@ -41,10 +41,6 @@ public:
     /// One frame: updates, then timers, then actions, each for running nodes only.
     void tick(float dt);
     bool isTicking() const { return ticking_; }
-    /// Live entries of each kind (benchmarks and tests).
-    std::size_t liveUpdates() const;
-    std::size_t liveTimers() const;
-    std::size_t liveActions() const;
 
 private:
     struct UpdateEntry {
