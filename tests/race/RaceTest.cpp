@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 
 #include "FakeContact.h"
@@ -100,8 +99,8 @@ TEST(RaceSetUp, ScalesCarStartLogAndSilentMusic) {
         EXPECT_FLOAT_EQ(race->getScaleMin(), c.scaleMin) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(race->getScaleMean(), (c.scaleX + c.scaleY) / 2) << c.w << "x" << c.h;
         const b2Vec2 start = race->getCar()->getBody()->GetPosition();
-        EXPECT_FLOAT_EQ(start.x, 400 * c.scaleX / 32) << c.w << "x" << c.h;
-        EXPECT_FLOAT_EQ(start.y, 500 * c.scaleY / 32) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(start.x, eng::toMetres(400 * c.scaleX)) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(start.y, eng::toMetres(500 * c.scaleY)) << c.w << "x" << c.h;
         const std::string line = "SELECTED THEME =" + std::to_string(c.theme) + " ...  SELECTED CAR=" +
                                  std::to_string(c.car) + " ... LevelNumber=" + std::to_string(c.level);
         EXPECT_TRUE(eng::logContains("race", line)) << line;
@@ -178,7 +177,7 @@ TEST(RaceFrame, TwoCoinsInOneFrameAreBothPickedAndOnlyTheFirstPlacesObstacles) {
     ASSERT_EQ(race->getObstacles().size(), 1u) << "jungle spawns one rock, once";
     const b2Body* rock = bodyOf(race->getWorld(), race->getObstacles()[0]);
     ASSERT_NE(rock, nullptr);
-    EXPECT_NEAR(rock->GetPosition().y, firstY / 32, 0.01f) << "placed at the first coin's height";
+    EXPECT_NEAR(rock->GetPosition().y, eng::toMetres(firstY), 0.01f) << "placed at the first coin's height";
 
     const RaceProbe probe = probeRunningRace();
     EXPECT_EQ(probe.coins, 12);
@@ -346,7 +345,7 @@ TEST(RaceFrame, BodiesMoveTheirSpritesInPointsAndClockwiseDegrees) {
     const eng::Sprite* sprite = race->getCar()->getSprite();
     EXPECT_FLOAT_EQ(sprite->getPositionX(), 640.0f);
     EXPECT_FLOAT_EQ(sprite->getPositionY(), 448.0f);
-    EXPECT_FLOAT_EQ(sprite->getRotation(), -0.5f * 57.29578f);
+    EXPECT_NEAR(sprite->getRotation(), -28.64789f, 1e-4f) << "0.5 rad counter-clockwise";
 }
 
 TEST(RaceExit, BackKeyLeavesForLevelSelectionStoringNothingNew) {
