@@ -425,6 +425,18 @@ TEST(RaceExit, PanelButtonsLeadHomeRestartOrNext) {
     }
 }
 
+TEST(RaceExit, ReachingTheFlagRestoresFullEffectsVolumeOnlyWithTheSoundSwitchOn) {
+    for (const bool soundOn : {true, false}) {
+        GameHarness game;
+        eng::UserDefault::getInstance()->setBoolForKey("isSound", soundOn);
+        HelloWorld* race = startRace(game, 1, 1, 1);
+        ASSERT_NE(race, nullptr);
+        reachFlag(game, race);
+        EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getEffectsVolume(), soundOn ? 1.0f : 0.0f)
+            << (soundOn ? "sound on" : "sound off: the fanfare stays silent");
+    }
+}
+
 TEST(RaceCourse, FlagAndCoinLayoutOnFourByThreeAndWideScreens) {
     struct Case {
         float w, h;
