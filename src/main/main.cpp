@@ -16,8 +16,8 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: critterdrive [--size WxH] [--data DIR] [--assets DIR] [--seed N]\n"
-           "       critterdrive --headless [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--fps N]\n"
+    out << "usage: critterdrive [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--offline]\n"
+           "       critterdrive --headless [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--fps N] [--offline]\n"
            "                    [--render] [--script FILE|-]\n";
 }
 
@@ -32,6 +32,7 @@ bool parseUnsigned(const char* text, unsigned long long& value) {
 int main(int argc, char** argv) {
     runner::Options options;
     bool headless = false;
+    bool offline = false;
     std::string script = "-";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (arg == "--render") {
             options.render = true;
+        } else if (arg == "--offline") {
+            offline = true;
         } else if (arg == "--size") {
             if (!runner::parseSize(value("--size"), options.size)) {
                 std::cerr << "critterdrive: --size wants WxH with positive whole numbers, e.g. 1024x768\n";
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    installDesktopActivityStandIn(true);
+    installDesktopActivityStandIn(!offline);
     if (!headless) return runWindow(options);
 
     std::ifstream file;
