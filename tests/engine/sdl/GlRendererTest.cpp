@@ -225,10 +225,12 @@ TEST_F(GlRendererTest, SamplingSettingsFollowTheTextureAndItsRevision) {
     EXPECT_TRUE(isColor(f.at(20, 70), Color4B{128, 128, 128, 255}, 24)) << "linear: blended between texels";
 }
 
-TEST_F(GlRendererTest, ThreeHundredSpritesOverTenPicturesAndTwoStripsTakeTwelveDrawCalls) {
-    for (int i = 0; i < 10; ++i)
-        assets.solidPng("p" + std::to_string(i) + ".png", 32, 32,
-                        Color4B{std::uint8_t(i * 25), std::uint8_t(255 - i * 25), 128, 255});
+TEST_F(GlRendererTest, ThreeHundredSpritesOverTenPicturesAndTwoStripsTakeAFewDrawCalls) {
+    std::vector<Color4B> colors;
+    for (int i = 0; i < 10; ++i) {
+        colors.push_back(Color4B{std::uint8_t(i * 25), std::uint8_t(255 - i * 25), 128, 255});
+        assets.solidPng("p" + std::to_string(i) + ".png", 32, 32, colors.back());
+    }
     start(Size(1024, 768));
     for (int i = 0; i < 300; ++i)
         sprite("p" + std::to_string(i / 30) + ".png", Vec2(float((i * 37) % 1000), float((i * 53) % 760)));
@@ -240,9 +242,33 @@ TEST_F(GlRendererTest, ThreeHundredSpritesOverTenPicturesAndTwoStripsTakeTwelveD
     TextureCache* cache = Director::getInstance()->getTextureCache();
     scene->addChild(createAndInit<sdltest::StripNode>(cache->addImage("p0.png"), v, t, 0, 163));
     scene->addChild(createAndInit<sdltest::StripNode>(cache->addImage("p1.png"), v, t, 0, 163));
+    const Vec2 lastSprite(float((299 * 37) % 1000), float((299 * 53) % 760));
 
-    frame();
-    EXPECT_EQ(renderer->lastFrameDrawCalls(), 12) << "one call per run of quads sharing a picture, one per strip";
+    Frame f = frame();
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 3) << "the ten pictures share an atlas page: one call, one per strip";
+    EXPECT_TRUE(isColor(f.at(int(lastSprite.x), int(lastSprite.y)), colors[9], 1));
+
+    // Repeating pictures keep their own textures: one call per run of a picture.
+    for (int i = 0; i < 10; ++i)
+        cache->addImage("p" + std::to_string(i) + ".png")
+            ->setTexParameters(TexParams{TexFilter::Linear, TexFilter::Linear, TexWrap::Repeat, TexWrap::Repeat});
+    f = frame();
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 12);
+    EXPECT_TRUE(isColor(f.at(int(lastSprite.x), int(lastSprite.y)), colors[9], 1));
+}
+
+TEST_F(GlRendererTest, PicturesSharingAnAtlasPageNeverBleedIntoEachOther) {
+    assets.solidPng("red.png", 8, 8, kRed);
+    assets.solidPng("green.png", 8, 8, kGreen);
+    start(Size(320, 240));
+    Sprite* red = sprite("red.png", Vec2(80, 120));
+    Sprite* green = sprite("green.png", Vec2(240, 120));
+    red->setScale(16.0f);  // 128 x 128 points from 8 x 8 pixels, filtered linearly
+    green->setScale(16.0f);
+    const Frame f = frame();
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
+    EXPECT_EQ(f.count(Rect(16, 56, 128, 128), kRed, 1), 128 * 128) << "red to its very edges";
+    EXPECT_EQ(f.count(Rect(176, 56, 128, 128), kGreen, 1), 128 * 128) << "green to its very edges";
 }
 
 TEST_F(GlRendererTest, AfterTheGameEndsTheLastFramesFreedNodesAreNotDrawn) {

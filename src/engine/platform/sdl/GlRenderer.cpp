@@ -21,6 +21,8 @@ constexpr GLuint kColor = 2;
 constexpr std::size_t kMaxQuads = 16384;
 // A picture not drawn for this many frames gives its GPU copy back.
 constexpr std::uint64_t kTextureIdleFrames = 600;
+// Pictures up to this size a side share atlas pages; bigger ones keep their own texture.
+constexpr int kMaxAtlasPicture = 1024;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -114,6 +116,7 @@ GlRenderer::~GlRenderer() {
         if (t.name) glDeleteTextures(1, &t.name);
     for (auto& [label, t] : labels_)
         if (t.name) glDeleteTextures(1, &t.name);
+    for (AtlasPage& page : pages_) glDeleteTextures(1, &page.name);
     if (white_) glDeleteTextures(1, &white_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (program_) glDeleteProgram(program_);
@@ -167,6 +170,9 @@ bool GlRenderer::init(std::string* error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
     batch_.reserve(4096);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    pageSize_ = std::clamp(int(maxSize), 64, 2048);
     if (glGetError() != GL_NO_ERROR) {
         if (error) *error = "GL error during renderer set-up";
         return false;
@@ -180,6 +186,8 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     drawCalls_ = 0;
     const float w = viewSize.width > 0.0f ? viewSize.width : float(fbWidth);
     const float h = viewSize.height > 0.0f ? viewSize.height : float(fbHeight);
+    viewWidth_ = w;
+    viewHeight_ = h;
     pixelsPerPointX_ = float(fbWidth) / w;
     pixelsPerPointY_ = float(fbHeight) / h;
     std::memset(projection_, 0, sizeof projection_);
@@ -228,13 +236,39 @@ void GlRenderer::execute(const RenderQueue& queue) {
 }
 
 void GlRenderer::drawQuad(const QuadCommand& quad) {
-    const GLuint texture = textureFor(quad.texture);
-    if (!texture || quad.color.a == 0) return;
+    if (quad.color.a == 0) return;
+    float minX = quad.corners[0].x, maxX = minX, minY = quad.corners[0].y, maxY = minY;
+    bool uvInside = true;
+    for (int i = 0; i < 4; ++i) {
+        minX = std::min(minX, quad.corners[i].x);
+        maxX = std::max(maxX, quad.corners[i].x);
+        minY = std::min(minY, quad.corners[i].y);
+        maxY = std::max(maxY, quad.corners[i].y);
+        uvInside = uvInside && quad.uv[i].x >= 0.0f && quad.uv[i].x <= 1.0f && quad.uv[i].y >= 0.0f && quad.uv[i].y <= 1.0f;
+    }
+    // Off screen: skipping it also keeps it from splitting a run of its neighbours.
+    if (maxX < 0.0f || minX > viewWidth_ || maxY < 0.0f || minY > viewHeight_) return;
+
+    GLuint texture = white_;
+    float u0 = 0, v0 = 0, us = 1, vs = 1;
+    if (quad.texture) {
+        GpuTexture* entry = resolve(quad.texture);
+        if (!entry) return;
+        if (entry->page >= 0 && uvInside) {
+            texture = pages_[std::size_t(entry->page)].name;
+            u0 = entry->u0;
+            v0 = entry->v0;
+            us = entry->us;
+            vs = entry->vs;
+        } else {
+            texture = ownTexture(quad.texture, *entry);
+        }
+    }
     if (texture != batchTexture_ || batch_.size() >= kMaxQuads * 4) flush();
     batchTexture_ = texture;
     for (int i = 0; i < 4; ++i)
-        batch_.push_back(Vertex{quad.corners[i].x, quad.corners[i].y, quad.uv[i].x, quad.uv[i].y, quad.color.r,
-                                quad.color.g, quad.color.b, quad.color.a});
+        batch_.push_back(Vertex{quad.corners[i].x, quad.corners[i].y, u0 + quad.uv[i].x * us, v0 + quad.uv[i].y * vs,
+                                quad.color.r, quad.color.g, quad.color.b, quad.color.a});
 }
 
 void GlRenderer::drawLabel(const LabelCommand& command) {
@@ -256,8 +290,12 @@ void GlRenderer::drawLabel(const LabelCommand& command) {
 
 void GlRenderer::drawStrip(const StripCommand& strip) {
     if (!strip.vertices || strip.count < 3 || strip.first < 0) return;
-    const GLuint texture = textureFor(strip.texture);
-    if (!texture) return;
+    GLuint texture = white_;
+    if (strip.texture) {
+        GpuTexture* entry = resolve(strip.texture);
+        if (!entry) return;
+        texture = ownTexture(strip.texture, *entry);
+    }
     flush();
     float model[16], mvp[16];
     affineMatrix(strip.transform, model);
@@ -336,35 +374,116 @@ void GlRenderer::setMatrix(const float* m) {
     glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, m);
 }
 
-unsigned GlRenderer::textureFor(const Texture2D* texture) {
-    if (!texture) return white_;
+GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
     GpuTexture& entry = textures_[texture->id()];
     entry.lastFrame = frame_;
-    if (entry.failed) return 0;
-    if (!entry.name) {
-        const std::uint8_t* pixels = texture->pixelsRGBA();
-        if (!pixels || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
+    if (entry.failed) return nullptr;
+    const bool fresh = !entry.name && entry.page < 0;
+    if (!fresh && entry.revision == texture->revision()) return &entry;
+    if (fresh) {
+        if (!texture->pixelsRGBA() || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
             entry.failed = true;
             log("render", "cannot decode %s; it is not drawn", texture->getName().c_str());
-            return 0;
+            return nullptr;
         }
-        flush();
-        glGenTextures(1, &entry.name);
-        glBindTexture(GL_TEXTURE_2D, entry.name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, pixels);
-        applyParams(texture->getTexParameters());
-        entry.revision = texture->revision();
         warnIfRepeatNeedsPowerOfTwo(*texture);
-    } else if (entry.revision != texture->revision()) {
-        flush();
-        glBindTexture(GL_TEXTURE_2D, entry.name);
-        applyParams(texture->getTexParameters());
-        entry.revision = texture->revision();
+    } else {
+        // New sampling settings: the picture may leave the atlas, join it, or change page.
+        leaveAtlas(entry);
+        if (entry.name) {
+            flush();
+            glBindTexture(GL_TEXTURE_2D, entry.name);
+            applyParams(texture->getTexParameters());
+        }
         warnIfRepeatNeedsPowerOfTwo(*texture);
     }
+    entry.revision = texture->revision();
+    if (!placeInAtlas(texture, entry)) ownTexture(texture, entry);
+    return &entry;
+}
+
+// Uploads need no flush: the pending batch is drawn later and binds its own texture then.
+unsigned GlRenderer::ownTexture(const Texture2D* texture, GpuTexture& entry) {
+    if (entry.name) return entry.name;
+    glGenTextures(1, &entry.name);
+    glBindTexture(GL_TEXTURE_2D, entry.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixelsRGBA());
+    applyParams(texture->getTexParameters());
     return entry.name;
+}
+
+bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
+    const TexParams& params = texture->getTexParameters();
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    if (params.wrapS != TexWrap::Clamp || params.wrapT != TexWrap::Clamp || w > kMaxAtlasPicture ||
+        h > kMaxAtlasPicture || w + 2 > pageSize_ || h + 2 > pageSize_)
+        return false;
+    const int pw = w + 2, ph = h + 2;  // a 1-pixel border of repeated edge pixels all round
+    int pageIndex = -1, x = 0, y = 0;
+    for (std::size_t i = 0; i < pages_.size() && pageIndex < 0; ++i) {
+        AtlasPage& page = pages_[i];
+        if (page.minFilter != params.minFilter || page.magFilter != params.magFilter) continue;
+        if (page.live == 0) page.shelves.clear();
+        for (Shelf& shelf : page.shelves)
+            if (shelf.height >= ph && shelf.x + pw <= pageSize_) {
+                pageIndex = int(i);
+                x = shelf.x;
+                y = shelf.y;
+                shelf.x += pw;
+                break;
+            }
+        if (pageIndex >= 0) break;
+        const int top = page.shelves.empty() ? 0 : page.shelves.back().y + page.shelves.back().height;
+        if (top + ph <= pageSize_) {
+            page.shelves.push_back(Shelf{top, ph, pw});
+            pageIndex = int(i);
+            x = 0;
+            y = top;
+        }
+    }
+    if (pageIndex < 0) {
+        AtlasPage page;
+        page.minFilter = params.minFilter;
+        page.magFilter = params.magFilter;
+        page.shelves.push_back(Shelf{0, ph, pw});
+        glGenTextures(1, &page.name);
+        glBindTexture(GL_TEXTURE_2D, page.name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageSize_, pageSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        applyParams(TexParams{params.minFilter, params.magFilter, TexWrap::Clamp, TexWrap::Clamp});
+        pages_.push_back(std::move(page));
+        pageIndex = int(pages_.size() - 1);
+    }
+
+    const std::uint8_t* src = texture->pixelsRGBA();
+    scratch_.resize(std::size_t(pw) * std::size_t(ph) * 4);
+    for (int row = 0; row < ph; ++row) {
+        const int sy = std::clamp(row - 1, 0, h - 1);
+        std::uint8_t* out = &scratch_[std::size_t(row) * std::size_t(pw) * 4];
+        const std::uint8_t* in = src + std::size_t(sy) * std::size_t(w) * 4;
+        std::memcpy(out + 4, in, std::size_t(w) * 4);
+        std::memcpy(out, in, 4);
+        std::memcpy(out + std::size_t(pw - 1) * 4, in + std::size_t(w - 1) * 4, 4);
+    }
+    AtlasPage& page = pages_[std::size_t(pageIndex)];
+    glBindTexture(GL_TEXTURE_2D, page.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+    ++page.live;
+    const float size = float(pageSize_);
+    entry.page = pageIndex;
+    entry.u0 = float(x + 1) / size;
+    entry.v0 = float(y + 1) / size;
+    entry.us = float(w) / size;
+    entry.vs = float(h) / size;
+    return true;
+}
+
+void GlRenderer::leaveAtlas(GpuTexture& entry) {
+    if (entry.page < 0) return;
+    --pages_[std::size_t(entry.page)].live;
+    entry.page = -1;
 }
 
 unsigned GlRenderer::labelTexture(const Label* label) {
@@ -408,6 +527,7 @@ void GlRenderer::evict() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastFrame > kTextureIdleFrames) {
             if (it->second.name) glDeleteTextures(1, &it->second.name);
+            leaveAtlas(it->second);
             it = textures_.erase(it);
         } else {
             ++it;

@@ -1,7 +1,12 @@
 #pragma once
 // Executes a frame's RenderQueue with GL ES 2.0: one textured shader, an orthographic projection
-// in screen points (y up), consecutive quads sharing a texture drawn with one call, strips read
+// in screen points (y up), consecutive quads sharing a GL texture drawn with one call, strips read
 // in place from their owners' arrays, clipping by scissor and straight-alpha blending.
+//
+// Pictures that clamp and are at most 1024 pixels a side are packed into shared atlas pages
+// (one page per filter setting, 1-pixel replicated borders so linear filtering never reaches a
+// neighbour), so a scene made of many small pictures still takes few draw calls. Repeating
+// pictures, strips' pictures and quads reading outside 0..1 use a picture's own GL texture.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/media/Texture.h"
 #include "engine/render/RenderQueue.h"
 
 namespace eng {
@@ -32,9 +38,10 @@ public:
     int lastFrameDrawCalls() const { return drawCalls_; }
     /// Drops every label texture (call when frames were skipped, so a freed label's address cannot alias).
     void forgetLabels();
-    /// Number of GPU copies of pictures and of labels currently held.
+    /// Number of pictures and of labels with GPU copies, and of atlas pages.
     std::size_t textureCount() const { return textures_.size(); }
     std::size_t labelCount() const { return labels_.size(); }
+    std::size_t atlasPageCount() const { return pages_.size(); }
     /// The framebuffer's pixels as RGBA, top row first (alpha forced opaque).
     bool readPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 
@@ -44,10 +51,21 @@ private:
         std::uint8_t r, g, b, a;
     };
     struct GpuTexture {
-        unsigned name = 0;
+        unsigned name = 0;  // the picture's own texture, made when something needs it
+        int page = -1;      // atlas page holding a copy, or -1
+        float u0 = 0, v0 = 0, us = 1, vs = 1;  // atlas uv = (u0 + u * us, v0 + v * vs)
         unsigned revision = 0;
         bool failed = false;
         std::uint64_t lastFrame = 0;
+    };
+    struct Shelf {
+        int y = 0, height = 0, x = 0;
+    };
+    struct AtlasPage {
+        unsigned name = 0;
+        TexFilter minFilter = TexFilter::Linear, magFilter = TexFilter::Linear;
+        std::vector<Shelf> shelves;
+        int live = 0;  // pictures placed here and not evicted
     };
     struct GpuLabel {
         unsigned name = 0;
@@ -65,7 +83,12 @@ private:
     void endClip();
     void flush();
     void setMatrix(const float* m);
-    unsigned textureFor(const Texture2D* texture);
+    /// The picture's entry, uploaded (into a page when it qualifies); null when it cannot be drawn.
+    GpuTexture* resolve(const Texture2D* texture);
+    /// The picture's own GL texture, made on first need.
+    unsigned ownTexture(const Texture2D* texture, GpuTexture& entry);
+    bool placeInAtlas(const Texture2D* texture, GpuTexture& entry);
+    void leaveAtlas(GpuTexture& entry);
     unsigned labelTexture(const Label* label);
     void evict();
 
@@ -86,6 +109,10 @@ private:
     int drawCalls_ = 0;
     std::uint64_t frame_ = 0;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
+    std::vector<AtlasPage> pages_;
+    int pageSize_ = 2048;
+    std::vector<std::uint8_t> scratch_;
+    float viewWidth_ = 0.0f, viewHeight_ = 0.0f;
     std::unordered_map<const Label*, GpuLabel> labels_;
 };
 
