@@ -183,7 +183,10 @@ bool SdlPlatform::frame(float dt) {
     if (director->hasEnded()) return false;
     draw();
     if (context_) context_->swap();
-    if (firstFrameSeconds_ == 0.0) firstFrameSeconds_ = now();
+    if (firstFrameSeconds_ == 0.0) {
+        firstFrameSeconds_ = now();
+        log("sdl", "first frame %.0f ms after start", firstFrameSeconds_ * 1000.0);
+    }
     return true;
 }
 
