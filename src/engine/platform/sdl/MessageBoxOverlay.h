@@ -19,6 +19,7 @@ public:
     explicit MessageBoxOverlay(std::string fontFile = "");
     /// Queues a box; boxes show one at a time in arrival order.
     void push(const MessageRecord& record);
+    /// True while a box is on screen.
     bool isShown() const { return !boxes_.empty(); }
     /// The box on screen (null when none).
     const MessageRecord* current() const { return boxes_.empty() ? nullptr : &boxes_.front(); }

@@ -28,9 +28,11 @@ public:
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
+    /// True when the surface and renderer were made.
     bool isReady() const { return renderer_ != nullptr; }
     /// Why the surface could not be made ("" when ready).
     const std::string& error() const { return error_; }
+    /// The surface size in points (and pixels).
     const Size& size() const { return size_; }
 
     /// Draws the director's current render queue.

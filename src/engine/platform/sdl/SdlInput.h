@@ -44,6 +44,7 @@ public:
     void beforeFrame(const Size& viewSize);
     /// Cancels every finger that is down (the window went away).
     void cancelAll(const Size& viewSize);
+    /// True while the left button holds finger 0 down.
     bool isMouseFingerDown() const { return mouseDown_; }
 
 private:

@@ -70,9 +70,13 @@ public:
     bool saveScreenshot(const std::string& pngPath, std::string* error);
     /// Draws the current render queue (with the message box) and reads it back, top row first.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    /// The game window (null before launch opened it); owned by the platform.
     SDL_Window* window() const;
+    /// The message-box overlay drawn over the game.
     MessageBoxOverlay& messageBoxes() { return *overlay_; }
+    /// The mouse and keyboard translation.
     SdlInput& input() { return input_; }
+    /// Why launch, the window or the video subsystem failed ("" when nothing did).
     const std::string& lastError() const { return error_; }
 
 private:
