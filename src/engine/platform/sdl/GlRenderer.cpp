@@ -389,7 +389,11 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
         warnIfRepeatNeedsPowerOfTwo(*texture);
     } else {
         // New sampling settings: the picture may leave the atlas, join it, or change page.
-        leaveAtlas(entry);
+        const TexParams& p = texture->getTexParameters();
+        const bool samePage = entry.page >= 0 && p.wrapS == TexWrap::Clamp && p.wrapT == TexWrap::Clamp &&
+                              pages_[std::size_t(entry.page)].minFilter == p.minFilter &&
+                              pages_[std::size_t(entry.page)].magFilter == p.magFilter;
+        if (!samePage) leaveAtlas(entry);
         if (entry.name) {
             flush();
             glBindTexture(GL_TEXTURE_2D, entry.name);
@@ -398,7 +402,7 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
         warnIfRepeatNeedsPowerOfTwo(*texture);
     }
     entry.revision = texture->revision();
-    if (!placeInAtlas(texture, entry)) ownTexture(texture, entry);
+    if (entry.page < 0 && !placeInAtlas(texture, entry)) ownTexture(texture, entry);
     return &entry;
 }
 
