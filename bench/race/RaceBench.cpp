@@ -147,4 +147,72 @@ static void BM_Level1RaceHeldForward(benchmark::State& state) {
 }
 BENCHMARK(BM_Level1RaceHeldForward)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Frames of an ice race mid-course right after its largest spawn (six snowballs, each on its
+// own body), and right after the tenth such spawn. Each iteration spawns ahead of the car and
+// times the 120 frames that follow while the balls fall, roll and freeze.
+static void BM_RaceFrameAfterObstacleSpawns(benchmark::State& state) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 7, 1, 9);
+    game.down(0, kForwardX, kPedalY);
+    holdPedal(game, kForwardX, 60 * 15);
+    TerrainLayer* course = race->getCourse();
+    std::vector<eng::Sprite*> spawned;
+    std::vector<double> afterFirst, afterTenth;
+    int spawns = 0;
+    int wiggle = 0;
+    for (auto _ : state) {
+        const b2Vec2 car = race->getCar()->getBody()->GetPosition();
+        course->initObstaclesVariant(race->getWorld(), eng::Vec2(car.x * 32.0f, car.y * 32.0f + 100.0f), spawned, 4, 1);
+        ++spawns;
+        std::vector<double>* samples = spawns == 1 ? &afterFirst : spawns == 10 ? &afterTenth : nullptr;
+        for (int f = 0; f < 120; ++f) {
+            game.move(0, kForwardX + float(++wiggle % 2), kPedalY);
+            const auto t0 = Clock::now();
+            game.frames(1);
+            if (samples) samples->push_back(microseconds(t0, Clock::now()));
+        }
+    }
+    game.up(0);
+    state.counters["after_1_median_us"] = percentile(afterFirst, 0.5);
+    state.counters["after_1_p99_us"] = percentile(afterFirst, 0.99);
+    state.counters["after_10_median_us"] = percentile(afterTenth, 0.5);
+    state.counters["after_10_p99_us"] = percentile(afterTenth, 0.99);
+    state.counters["bodies"] = race->getWorld()->GetBodyCount();
+}
+BENCHMARK(BM_RaceFrameAfterObstacleSpawns)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The race's own logic and physics (course edge window and race frame loop, as in
+// BM_RaceLogicAndPhysicsMidCourse) after one and after ten six-ball spawns. The director does
+// not tick here, so the balls' delayed freezes never run and all of them stay dynamic: the
+// dearer case.
+static void BM_RaceLogicAfterObstacleSpawns(benchmark::State& state) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 7, 1, 9);
+    game.down(0, kForwardX, kPedalY);
+    holdPedal(game, kForwardX, 60 * 15);
+    TerrainLayer* course = race->getCourse();
+    constexpr float dt = 1.0f / 60;
+    std::vector<eng::Sprite*> spawned;
+    std::vector<double> afterFirst, afterTenth;
+    int spawns = 0;
+    for (auto _ : state) {
+        const b2Vec2 car = race->getCar()->getBody()->GetPosition();
+        course->initObstaclesVariant(race->getWorld(), eng::Vec2(car.x * 32.0f, car.y * 32.0f + 100.0f), spawned, 4, 1);
+        ++spawns;
+        std::vector<double>* samples = spawns == 1 ? &afterFirst : spawns == 10 ? &afterTenth : nullptr;
+        for (int f = 0; f < 120; ++f) {
+            const auto t0 = Clock::now();
+            course->update(dt);
+            race->update(dt);
+            if (samples) samples->push_back(microseconds(t0, Clock::now()));
+        }
+    }
+    game.up(0);
+    state.counters["after_1_median_us"] = percentile(afterFirst, 0.5);
+    state.counters["after_1_p99_us"] = percentile(afterFirst, 0.99);
+    state.counters["after_10_median_us"] = percentile(afterTenth, 0.5);
+    state.counters["after_10_p99_us"] = percentile(afterTenth, 0.99);
+}
+BENCHMARK(BM_RaceLogicAfterObstacleSpawns)->Iterations(10)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

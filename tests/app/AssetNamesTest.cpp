@@ -75,6 +75,7 @@ TEST(AssetPack, EveryFileTheGameAsksForExists) {
     }
     EXPECT_GT(files->requestedNames().size(), 150u) << "the walk reached too little of the game";
     for (const auto& call : eng::AudioEngine::getInstance()->calls()) {
-        if (!call.file.empty()) EXPECT_TRUE(packed.count(call.file)) << call.op << " " << call.file;
+        if (call.file.empty()) continue;
+        EXPECT_TRUE(packed.count(call.file)) << call.op << " " << call.file;
     }
 }

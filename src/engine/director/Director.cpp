@@ -274,6 +274,8 @@ void Director::mainLoop(float dt) {
         detail::Scheduler::instance().tick(float(step));
     }
     queue_.clear();
+    const Size visible = getVisibleSize();
+    if (visible.width > 0 && visible.height > 0) queue_.setVisibleArea(Rect(0, 0, visible.width, visible.height));
     if (running_) running_->visit(queue_, AffineTransform::IDENTITY, 255);
     totalTime_ += step;
     ++frames_;

@@ -58,9 +58,19 @@ public:
     std::size_t size() const { return commands_.size(); }
     /// Number of quads drawn with `texture` (tests).
     std::size_t countQuadsWith(const Texture2D* texture) const;
+    /// The screen area being drawn; quads wholly outside it are left out of the list, so a
+    /// long course's hundreds of off-screen coins cost nothing to draw. No limit until set.
+    void setVisibleArea(const Rect& area) { visible_ = area; limited_ = true; }
+    /// True when a quad with these screen-space bounds can show.
+    bool mayShow(float minX, float minY, float maxX, float maxY) const {
+        return !limited_ || (maxX >= visible_.getMinX() && minX <= visible_.getMaxX() && maxY >= visible_.getMinY() &&
+                             minY <= visible_.getMaxY());
+    }
 
 private:
     std::vector<RenderCommand> commands_;
+    Rect visible_;
+    bool limited_ = false;
 };
 
 }  // namespace eng

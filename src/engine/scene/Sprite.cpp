@@ -1,5 +1,7 @@
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+
 #include "engine/director/Director.h"
 #include "engine/render/RenderQueue.h"
 
@@ -101,6 +103,14 @@ void Sprite::draw(RenderQueue& queue, const AffineTransform& transform, std::uin
     quad.corners[1] = transform.apply(Vec2(w, 0));
     quad.corners[2] = transform.apply(Vec2(w, h));
     quad.corners[3] = transform.apply(Vec2(0, h));
+    float minX = quad.corners[0].x, maxX = minX, minY = quad.corners[0].y, maxY = minY;
+    for (const Vec2& corner : quad.corners) {
+        minX = std::min(minX, corner.x);
+        maxX = std::max(maxX, corner.x);
+        minY = std::min(minY, corner.y);
+        maxY = std::max(maxY, corner.y);
+    }
+    if (!queue.mayShow(minX, minY, maxX, maxY)) return;
     quad.uv[0] = Vec2(u0, vBottom);
     quad.uv[1] = Vec2(u1, vBottom);
     quad.uv[2] = Vec2(u1, vTop);

@@ -107,6 +107,8 @@ TEST_F(DirectorTest, DuringASlideTheIncomingRunsTheOutgoingDrawsUnderneathAndInp
     eng::Sprite* newPicture = nullptr;
     director()->runWithScene(pictureScene(&aliveOld, &oldPicture));
     Scene* incoming = pictureScene(&aliveNew, &newPicture);
+    // High enough in its scene to peek over the bottom edge on the slide's first frame.
+    newPicture->setPositionY(740);
     int ticks = 0, touches = 0, keys = 0;
     incoming->schedule([&](float) { ++ticks; }, 0.0f, "tick");
     countTouches(incoming, &touches);

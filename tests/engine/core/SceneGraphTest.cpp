@@ -1,5 +1,6 @@
 // The scene graph: drawing order, geometry, running state, ownership and refused input.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,6 +20,7 @@ class SceneGraph : public CoreTest {};
 TEST_F(SceneGraph, DrawsByZOrderThenArrivalWithNegativeZUnderTheParent) {
     eng::Scene* scene = runNewScene();
     Sprite* parent = Sprite::create(kPic100x40);
+    parent->setPosition(200, 200);
     scene->addChild(parent);
     Sprite* a = Sprite::create(kPic60x60);
     Sprite* below = Sprite::create(kPic60x60);
@@ -42,6 +44,7 @@ TEST_F(SceneGraph, OpacityMultipliesDownTheTreeAndHiddenBranchesDrawNothing) {
     Sprite* parent = Sprite::create(kPic100x40);
     Sprite* child = Sprite::create(kPic60x60);
     parent->addChild(child);
+    parent->setPosition(200, 200);
     scene->addChild(parent);
     parent->setOpacity(128);
     child->setOpacity(128);
@@ -65,6 +68,34 @@ struct BoxCase {
     bool ignoreAnchor;
     Rect expected;
 };
+
+TEST_F(SceneGraph, QuadsWhollyOffScreenAreLeftOutOfTheFrame) {
+    eng::Scene* scene = runNewScene();
+    const Size screen = director()->getVisibleSize();
+    struct Case { Vec2 position; bool drawn; };
+    const Case cases[] = {
+        {{100, 100}, true},
+        {{-29, 100}, true},                     // 60-wide picture: one point still shows
+        {{-31, 100}, false},
+        {{screen.width + 29, 100}, true},
+        {{screen.width + 31, 100}, false},
+        {{100, -31}, false},
+        {{100, screen.height + 31}, false},
+    };
+    std::vector<Sprite*> sprites;
+    for (const auto& c : cases) {
+        Sprite* sprite = Sprite::create(kPic60x60);
+        sprite->setPosition(c.position);
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    frames(1);
+    const auto drawn = drawnNodes();
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        const bool found = std::find(drawn.begin(), drawn.end(), sprites[i]) != drawn.end();
+        EXPECT_EQ(found, cases[i].drawn) << cases[i].position.x << ", " << cases[i].position.y;
+    }
+}
 
 TEST_F(SceneGraph, BoundingBoxFollowsAnchorScaleAndClockwiseRotation) {
     const float r = 50.0f * std::sqrt(2.0f);
