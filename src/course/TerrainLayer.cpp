@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GameState.h"
+#include "app/Layout.h"
 #include "course/ObstacleShapes.h"
 #include "course/ObstacleSpawns.h"
 
@@ -33,8 +34,6 @@ constexpr const char* kGrassPicture = "grass.png";
 constexpr std::array<float, 9> kFinishDistances = {15000, 20000, 35000, 40000, 45000, 50000, 55000, 65000, 75000};
 static_assert(kFinishDistances.size() == 9, "one finish distance per level");
 
-constexpr float kDesignWidth = 1024.0f;
-constexpr float kDesignHeight = 768.0f;
 
 constexpr float kProfileStartX = -350.0f;
 constexpr int kKeyPointSpacing = 100;
@@ -140,9 +139,10 @@ bool TerrainLayer::init() {
     groundMarker->setTag(kGroundMarkerTag);
     addChild(groundMarker);
 
-    scaleX = visibleSize.width / kDesignWidth;
-    scaleY = visibleSize.height / kDesignHeight;
-    scaleMin = scaleX > scaleY ? scaleY : scaleX;
+    const LayoutFactors layout = layoutFactors(visibleSize);
+    scaleX = layout.scaleX;
+    scaleY = layout.scaleY;
+    scaleMin = layout.scaleMin;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/Layout.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -12,8 +13,6 @@ namespace {
 using Group = Backdrop::Group;
 
 constexpr int kMaxRow = 7;
-constexpr float kDesignWidth = 1024.0f;
-constexpr float kDesignHeight = 768.0f;
 /// Forward speed of the patch pair, points a frame.
 constexpr float kPatchForward = 1.0f;
 /// Forward speed of the prop row, the far layer and the candy pair, points a frame.
@@ -184,9 +183,10 @@ void Backdrop::build(eng::Node* raceLayer, int theme, const eng::Size& visibleSi
     }
     theme_ = theme;
     width_ = visibleSize.width;
-    scaleX_ = visibleSize.width / kDesignWidth;
-    scaleY_ = visibleSize.height / kDesignHeight;
-    const float scaleMin = std::min(scaleX_, scaleY_);
+    const LayoutFactors layout = layoutFactors(visibleSize);
+    scaleX_ = layout.scaleX;
+    scaleY_ = layout.scaleY;
+    const float scaleMin = layout.scaleMin;
     const float h = scaleX_;
     const float v = scaleY_;
     const ThemeBackdrop& t = kThemes[theme - 1];

@@ -1,6 +1,7 @@
 #include "race/Controls.h"
 
 #include "app/GameState.h"
+#include "app/Layout.h"
 
 namespace {
 
@@ -48,10 +49,11 @@ Controls* Controls::create() { return eng::createAndInit<Controls>(); }
 bool Controls::init() {
     if (!Layer::init()) return false;
 
-    scaleX = visibleSize.width / 1024.0f;
-    scaleY = visibleSize.height / 768.0f;
-    scaleMean = (scaleX + scaleY) / 2.0f;
-    scaleMin = scaleX > scaleY ? scaleY : scaleX;
+    const LayoutFactors layout = layoutFactors(visibleSize);
+    scaleX = layout.scaleX;
+    scaleY = layout.scaleY;
+    scaleMean = layout.scaleMean;
+    scaleMin = layout.scaleMin;
     accelerating = false;
     reversing = false;
     jumping = false;

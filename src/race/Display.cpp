@@ -5,6 +5,7 @@
 
 #include "app/AdmobHelper.h"
 #include "app/GameState.h"
+#include "app/Layout.h"
 #include "app/ScreenManager.h"
 #include "menus/ChooseLevel.h"
 
@@ -30,10 +31,11 @@ Display* Display::create() { return eng::createAndInit<Display>(); }
 bool Display::init() {
     if (!Layer::init()) return false;
     visibleSize_ = eng::Director::getInstance()->getVisibleSize();
-    scaleX_ = visibleSize_.width / 1024.0f;
-    scaleY_ = visibleSize_.height / 768.0f;
-    scaleMean_ = (scaleX_ + scaleY_) / 2.0f;
-    scaleMin_ = std::min(scaleX_, scaleY_);
+    const LayoutFactors layout = layoutFactors(visibleSize_);
+    scaleX_ = layout.scaleX;
+    scaleY_ = layout.scaleY;
+    scaleMean_ = layout.scaleMean;
+    scaleMin_ = layout.scaleMin;
 
     coinBox_ = eng::Sprite::create("coin_collect_box.png");
     coinBox_->setPosition(design(894, 637));

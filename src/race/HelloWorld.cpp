@@ -8,6 +8,7 @@
 
 #include "app/AdmobHelper.h"
 #include "app/GameState.h"
+#include "app/Layout.h"
 #include "app/ScreenManager.h"
 #include "app/ScreenScene.h"
 #include "course/TerrainLayer.h"
@@ -24,9 +25,6 @@
 namespace {
 constexpr const char* kLogTag = "race";
 constexpr const char* kSceneName = "HelloWorld";
-
-constexpr float kDesignWidth = 1024.0f;
-constexpr float kDesignHeight = 768.0f;
 
 constexpr float kGravityY = -8.0f;
 constexpr int kVelocityIterations = 10;
@@ -129,10 +127,11 @@ bool HelloWorld::init() {
     AdmobHelper::showAd();
     obstacleGate = false;
 
-    scaleX = visibleSize.width / kDesignWidth;
-    scaleY = visibleSize.height / kDesignHeight;
-    scaleMean = (scaleX + scaleY) / 2;
-    scaleMin = scaleX <= scaleY ? scaleX : scaleY;
+    const LayoutFactors layout = layoutFactors(visibleSize);
+    scaleX = layout.scaleX;
+    scaleY = layout.scaleY;
+    scaleMean = layout.scaleMean;
+    scaleMin = layout.scaleMin;
 
     eng::log(kLogTag, "SELECTED THEME =%d ...  SELECTED CAR=%d ... LevelNumber=%d", selectedTheme, selectedCar,
              LevelNumber);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/GameState.h"
+#include "app/Layout.h"
 #include "vehicles/CarCatalogue.h"
 
 namespace {
@@ -49,10 +50,11 @@ std::vector<eng::SpriteFrame*> Car::getAnimation(const char* format, int count) 
 }
 
 void Car::init(b2World* world, eng::Node* layer, eng::Vec2 startPoint) {
-    scaleX = visibleSize.width / 1024.0f;
-    scaleY = visibleSize.height / 768.0f;
-    scaleMean = (scaleX + scaleY) / 2.0f;
-    scaleMin = scaleX > scaleY ? scaleY : scaleX;
+    const LayoutFactors layout = layoutFactors(visibleSize);
+    scaleX = layout.scaleX;
+    scaleY = layout.scaleY;
+    scaleMean = layout.scaleMean;
+    scaleMin = layout.scaleMin;
 
     const CarPictures* pictures = carPictures(selectedCar);
     const CarGeometry* geometry = carGeometry(selectedCar);
