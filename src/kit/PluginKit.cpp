@@ -34,6 +34,21 @@ void PluginKit::setInstance(std::unique_ptr<PluginKit> kit) {
 
 KitSettings buildKitSettings() { return {CRITTERDRIVE_KIT_TOKEN, CRITTERDRIVE_KIT_KEY, "all", true}; }
 
+std::string redactAll(std::string text, const std::vector<std::string>& secrets) {
+    static const std::string kRedacted = "[redacted]";
+    for (const auto& secret : secrets) {
+        if (secret.empty()) continue;
+        for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kRedacted.size()))
+            text.replace(at, secret.size(), kRedacted);
+    }
+    return text;
+}
+
+std::string PluginKit::redact(std::string text) {
+    const KitSettings settings = buildKitSettings();
+    return redactAll(facebook().redact(std::move(text)), {settings.appToken, settings.appKey});
+}
+
 bool LocalPluginKit::init(const KitSettings& settings) {
     wellFormed_ = isHex(settings.appToken, 32) && isHex(settings.appKey, 16);
     storeName_ = settings.storeName;
