@@ -1,13 +1,20 @@
 #pragma once
-// Car selection. Its car previews and shop come with the menu screens.
+// Car selection. Its car previews and shop are still to come; it has the shared furniture, panel and alerts.
 
-#include "engine/scene/Node.h"
+#include "menus/MenuScreen.h"
 
-class ChooseCar : public eng::Layer {
+class ChooseCar : public MenuScreen {
 public:
     /// A new scene named "ChooseCar" holding a new ChooseCar layer.
     static eng::Scene* createScene();
     /// A set-up layer, or null when the base layer failed.
     static ChooseCar* create();
-    bool init() override;
+    ChooseCar() : MenuScreen(Kind::CarSelection) {}
+
+    /// The panel and the alerts.
+    void addMenuItem() override;
+
+protected:
+    /// Starts on car 1.
+    bool afterSetUp() override;
 };

@@ -1,13 +1,38 @@
 #pragma once
-// The main menu. Its buttons, clouds and exit dialog come with the menu screens.
+// The main menu: background, drifting clouds, the title dropping in, and the play, sound and
+// more-games buttons under a 4 s loading overlay. Play leads to theme selection; the back key
+// opens the exit dialog.
 
-#include "engine/scene/Node.h"
+#include "menus/MenuScreen.h"
 
-class Splash : public eng::Layer {
+class Splash : public MenuScreen {
 public:
     /// A new scene named "Splash" holding a new Splash layer.
     static eng::Scene* createScene();
     /// A set-up layer, or null when the base layer failed.
     static Splash* create();
-    bool init() override;
+    Splash() : MenuScreen(Kind::MainMenu) {}
+
+    /// The play, sound and more-games buttons and their menu (smaller and lower on a 1136 x 640 screen).
+    void addMenuItem() override;
+    /// Play button: pulses it and leaves for theme selection 0.5 s later.
+    void onPlay(eng::MenuItem* sender);
+    /// ScreenManager::onChooseTheme().
+    void Next_Wait() override;
+    /// Re-enables input on the tick after the exit dialog's not-now (RingIndex 20), then the clouds.
+    void scheduleMethod(float dt) override;
+    /// Click; while the menu is enabled and the menu is not leaving: input off and the exit dialog (z-order 55).
+    void onKeyReleased(eng::KeyCode key, eng::Event* event) override;
+
+    eng::MenuItemImage* playButton() const { return play_; }
+    /// The play button's resting scale (0.88 · scaleMin on a 1136 x 640 screen, else scaleMin).
+    float playScale() const { return playScale_; }
+
+protected:
+    /// The title "title_1.png" dropping in from above the screen and bouncing twice.
+    void afterClouds() override;
+
+private:
+    eng::MenuItemImage* play_ = nullptr;
+    float playScale_ = 1.0f;
 };

@@ -7,6 +7,7 @@
 #include "GameHarness.h"
 #include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "menus/MenuScreen.h"
 #include "race/RaceProbe.h"
 
 using testsupport::GameHarness;
@@ -85,12 +86,14 @@ TEST(Navigation, EnteringARaceClearsTheLastRacesFlagSoTheNewCoursePlacesItsOwn) 
 }
 
 TEST(Navigation, BackKeysStepBackFromTheTopWithoutAPurge) {
-    struct Case { std::function<void()> forward; const char* from; const char* to; };
+    // Level selection takes no input until its loading overlay has ended.
+    constexpr double kLoading = MenuScreen::kLoadingSeconds + MenuScreen::kLoadingInputDelay;
+    struct Case { std::function<void()> forward; const char* from; const char* to; double inputAfter; };
     const Case cases[] = {
-        {&ScreenManager::onChooseTheme, "ChooseTheme", "Splash"},
-        {&ScreenManager::onChooseCar, "ChooseCar", "ChooseTheme"},
-        {&ScreenManager::onLevelSelect, "ChooseLevel", "ChooseCar"},
-        {&ScreenManager::onRace, "HelloWorld", "ChooseLevel"},
+        {&ScreenManager::onChooseTheme, "ChooseTheme", "Splash", 0},
+        {&ScreenManager::onChooseCar, "ChooseCar", "ChooseTheme", 0},
+        {&ScreenManager::onLevelSelect, "ChooseLevel", "ChooseCar", kLoading},
+        {&ScreenManager::onRace, "HelloWorld", "ChooseLevel", 0},
     };
     for (const auto& c : cases) {
         GameHarness game;
@@ -99,6 +102,7 @@ TEST(Navigation, BackKeysStepBackFromTheTopWithoutAPurge) {
         LevelNumber = 1;
         c.forward();
         game.settle();
+        game.seconds(c.inputAfter);
         ASSERT_EQ(game.scene(), c.from);
         const unsigned before = purges();
         game.clearHeard();

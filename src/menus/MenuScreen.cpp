@@ -1,0 +1,345 @@
+#include "menus/MenuScreen.h"
+
+#include <iterator>
+#include <string>
+
+#include "app/AdmobHelper.h"
+#include "app/AppDelegate.h"
+#include "app/GameState.h"
+#include "app/Layout.h"
+#include "app/ScreenManager.h"
+#include "kit/PluginKit.h"
+#include "menus/ChooseCar.h"
+#include "menus/ChooseTheme.h"
+#include "menus/Splash.h"
+
+#ifndef CRITTERDRIVE_MORE_APPS_URL
+#error "CRITTERDRIVE_MORE_APPS_URL (the maker's page of apps) is a build setting"
+#endif
+
+namespace {
+constexpr const char* kSelectBackground = "select_bg.jpg";
+
+void backToSplash() { ScreenManager::backTo(Splash::createScene()); }
+void backToTheme() { ScreenManager::backTo(ChooseTheme::createScene()); }
+void backToCar() { ScreenManager::backTo(ChooseCar::createScene()); }
+
+using K = MenuScreen::Kind;
+// Rows in the order of MenuScreen::Kind.
+constexpr MenuScreenTraits kTraits[] = {
+    // main menu: its own title (dropping in), no coin counter, no panel, back key opens the exit dialog
+    {"main_bg.png", "main_bg_iPhone5.png", false, nullptr, 0, 0, true, 0, false, 3.0f, false, false, nullptr,
+     nullptr, AlertSet::None},
+    // theme selection
+    {kSelectBackground, nullptr, true, "scene_text.png", 535, 662, false, 0, true, 0.0f, true, false,
+     &ScreenManager::onSplashSimple, &backToSplash, AlertSet::Shop},
+    // car selection
+    {kSelectBackground, nullptr, true, "car_select.png", 510, 662, false, 0, true, 0.0f, true, false, &backToTheme,
+     &backToTheme, AlertSet::Shop},
+    // level selection
+    {kSelectBackground, nullptr, true, "levelscreen.png", 535, 662, true, 150, true, 2.0f, true, true, &backToCar,
+     &backToCar, AlertSet::Level},
+};
+static_assert(std::size(kTraits) == MenuScreen::kKindCount, "one row per menu screen");
+
+// Cloud pictures, their design heights, the drift per tick.
+constexpr float kCloudY[4] = {650, 590, 650, 600};
+constexpr float kCloudStep = 0.5f;
+
+// Panel: design points of the closed and open buttons, and the slide time.
+constexpr float kPanelY = 49;
+constexpr float kClosedX = 89;
+constexpr float kOpenSoundX = 179;
+constexpr float kOpenMoreX = 269;
+constexpr float kSlide = 0.2f;
+
+constexpr float kPressedScale = 0.95f;
+constexpr float kLoadingFrameSeconds = 0.4f;
+}  // namespace
+
+const MenuScreenTraits& MenuScreen::traitsOf(Kind kind) { return kTraits[static_cast<int>(kind)]; }
+
+MenuScreen::MenuScreen(Kind kind) : kind_(kind) {
+    visibleSize = eng::Director::getInstance()->getVisibleSize();
+}
+
+void MenuScreen::click() { eng::AudioEngine::getInstance()->playEffect(kClickSound); }
+
+bool MenuScreen::init() {
+    if (!Layer::init()) return false;
+    const MenuScreenTraits& t = traits();
+    if (t.showsBanner)
+        AdmobHelper::showAd();
+    else
+        AdmobHelper::hideAd();
+    if (t.interstitialDelay > 0) kit::PluginKit::instance().chartboost().init();
+
+    const LayoutFactors layout = layoutFactors(visibleSize);
+    scaleX = layout.scaleX;
+    scaleY = layout.scaleY;
+    scaleMean = layout.scaleMean;
+    scaleMin = layout.scaleMin;
+
+    if (t.backgroundIPhone5 && indicateDevice == 5) {
+        background_ = eng::Sprite::create(t.backgroundIPhone5);
+    } else {
+        background_ = eng::Sprite::create(t.background);
+        background_->setScale(scaleX, scaleY);
+    }
+    background_->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    addChild(background_);
+
+    float x = visibleSize.width / 2;
+    for (int i = 0; i < 4; ++i) {
+        clouds_[i] = eng::Sprite::create("cloud" + std::to_string(i + 1) + ".png");
+        clouds_[i]->setScale(scaleMin);
+        clouds_[i]->setPosition(x, kCloudY[i] * scaleY);
+        addChild(clouds_[i]);
+        x += visibleSize.width / 2;
+    }
+    afterClouds();
+
+    if (t.coinCounter) {
+        coinBox_ = eng::Sprite::create("coin_collect_box.png");
+        coinBox_->setPosition(design(894, 637));
+        coinBox_->setScale(scaleMin);
+        addChild(coinBox_);
+        coinLabel_ = eng::Label::createWithTTF(std::to_string(coinBalance()), kFont, 22.0f * scaleX);
+        coinLabel_->setPosition(design(873, 631));
+        coinLabel_->setTextColor(eng::Color4B::BLACK);
+        addChild(coinLabel_);
+    }
+
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    touchListener_ = eng::EventListenerTouchAllAtOnce::create();
+    touchListener_->onTouchesBegan = [this](const std::vector<eng::Touch*>& touches, eng::Event* e) {
+        onTouchesBegan(touches, e);
+    };
+    touchListener_->onTouchesMoved = [this](const std::vector<eng::Touch*>& touches, eng::Event* e) {
+        onTouchesMoved(touches, e);
+    };
+    touchListener_->onTouchesEnded = [this](const std::vector<eng::Touch*>& touches, eng::Event* e) {
+        onTouchesEnded(touches, e);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(touchListener_, this);
+    afterTouchListener();
+
+    addMenuItem();
+    SoundChecking();
+
+    if (t.title) {
+        title_ = eng::Sprite::create(t.title);
+        title_->setPosition(design(t.titleX, t.titleY));
+        title_->setScale(scaleMin);
+        addChild(title_);
+    }
+    if (t.loadingOverlay) addLoadingOverlay();
+    if (t.interstitialDelay > 0) isCBInterShow = 0;
+
+    schedule([this](float dt) { scheduleMethod(dt); }, kTickSeconds, "scheduleMethod");
+    if (t.interstitialDelay > 0)
+        scheduleOnce([this](float) { onLoadChartBoostInterstitial(); }, t.interstitialDelay,
+                     "onLoadChartBoostInterstitial");
+
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode key, eng::Event* e) { onKeyReleased(key, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    return afterSetUp();
+}
+
+void MenuScreen::addLoadingOverlay() {
+    loadingOverlay_ = eng::Sprite::create("loading_page1.png");
+    loadingOverlay_->setScale(scaleX, scaleY);
+    loadingOverlay_->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    addChild(loadingOverlay_, traits().loadingOverlayZ);
+    // Held at once rather than from the overlay's first action step, so no frame takes input.
+    TouchStatus(false);
+    loadingOverlay_->runAction(eng::Sequence::create(
+        eng::DelayTime::create(kLoadingSeconds), eng::Hide::create(), eng::DelayTime::create(kLoadingInputDelay),
+        eng::CallFunc::create([this] { TouchStatus(true); })));
+    auto* pages = eng::Animation::create();
+    for (const char* page : {"loading_page1.png", "loading_page2.png", "loading_page3.png"})
+        pages->addSpriteFrameWithFile(page);
+    pages->setDelayPerUnit(kLoadingFrameSeconds);
+    loadingOverlay_->runAction(eng::RepeatForever::create(eng::Animate::create(pages)));
+}
+
+eng::MenuItemImage* MenuScreen::makeButton(const char* picture, float designX, float designY,
+                                           void (MenuScreen::*handler)(eng::MenuItem*)) {
+    auto* item = eng::MenuItemImage::create(picture, picture,
+                                            [this, handler](eng::MenuItem* sender) { (this->*handler)(sender); });
+    item->setPosition(design(designX, designY));
+    item->setScale(scaleMin);
+    return item;
+}
+
+void MenuScreen::addPanel(const std::vector<eng::MenuItem*>& beforeFacebook) {
+    backButton_ = makeButton("back.png", 85, 640, &MenuScreen::onHome);
+    menuButton_ = makeButton("manu.png", kClosedX, kPanelY, &MenuScreen::onMenu);
+    soundButton_ = makeButton("sound.png", kClosedX, kPanelY, &MenuScreen::onSound);
+    moreGamesButton_ = makeButton("more.png", kClosedX, kPanelY, &MenuScreen::onMoreGame);
+    const bool loggedIn = kit::PluginKit::instance().facebook().isLoggedIn();
+    facebookButton_ = makeButton(loggedIn ? "BT_Share.png" : "BT_Login.png", 462, kPanelY, &MenuScreen::onDialogLink);
+    inviteButton_ = makeButton("BT_Invite.png", 562, kPanelY, &MenuScreen::onInviteFriends);
+
+    std::vector<eng::MenuItem*> items{soundButton_, backButton_, moreGamesButton_};
+    items.insert(items.end(), beforeFacebook.begin(), beforeFacebook.end());
+    items.insert(items.end(), {facebookButton_, inviteButton_, menuButton_});
+    menu_ = eng::Menu::createWithArray(items);
+    menu_->setPosition(0, 0);
+    addChild(menu_, kMenuZOrder);
+    applyInputGate();
+}
+
+void MenuScreen::adoptMenu(eng::Menu* menu, eng::MenuItemImage* sound, eng::MenuItemImage* moreGames) {
+    menu_ = menu;
+    soundButton_ = sound;
+    moreGamesButton_ = moreGames;
+    applyInputGate();
+}
+
+void MenuScreen::addAlerts() {
+    alerts_.build(this, traits().alerts, scaleX, scaleY, scaleMean, [this](bool enable) { TouchStatus(enable); });
+}
+
+void MenuScreen::alertShow(int index) { alerts_.show(index); }
+
+void MenuScreen::setSoundPicture(const char* file) {
+    if (!soundButton_) return;
+    soundButton_->setSelectedImage(file);
+    soundButton_->setNormalImage(file);
+}
+
+void MenuScreen::SoundChecking() {
+    auto* audio = eng::AudioEngine::getInstance();
+    if (stored::isSound.get()) {
+        audio->setBackgroundMusicVolume(1.0f);
+        if (audio->isBackgroundMusicPlaying()) return;
+        audio->playBackgroundMusic(kMenuMusic, true);
+        audio->setEffectsVolume(1.0f);
+        setSoundPicture("sound.png");
+    } else {
+        audio->pauseBackgroundMusic();
+        audio->setEffectsVolume(0.0f);
+        setSoundPicture("mute.png");
+    }
+}
+
+void MenuScreen::onSound(eng::MenuItem*) {
+    auto* audio = eng::AudioEngine::getInstance();
+    click();
+    if (stored::isSound.get()) {
+        audio->pauseBackgroundMusic();
+        audio->setEffectsVolume(0.0f);
+        setSoundPicture("mute.png");
+        stored::isSound.set(false);
+    } else {
+        // Looped: a loop track played once would fall silent on this screen after one pass.
+        audio->playBackgroundMusic(kMenuMusic, true);
+        audio->setEffectsVolume(1.0f);
+        setSoundPicture("sound.png");
+        stored::isSound.set(true);
+    }
+}
+
+void MenuScreen::TouchStatus(bool enable) {
+    if (enable) {
+        if (inputHolds_ > 0) --inputHolds_;
+    } else {
+        ++inputHolds_;
+    }
+    applyInputGate();
+}
+
+void MenuScreen::applyInputGate() {
+    const bool on = inputHolds_ == 0;
+    if (touchListener_) touchListener_->setEnabled(on);
+    if (menu_) menu_->setEnabled(on);
+    gateScreenInput(on);
+}
+
+void MenuScreen::onKeyReleased(eng::KeyCode, eng::Event*) {
+    click();
+    if (menu_ && !menu_->isEnabled()) return;
+    if (traits().backKey) traits().backKey();
+}
+
+void MenuScreen::onTouchesBegan(const std::vector<eng::Touch*>&, eng::Event*) {}
+void MenuScreen::onTouchesMoved(const std::vector<eng::Touch*>&, eng::Event*) {}
+void MenuScreen::onTouchesEnded(const std::vector<eng::Touch*>&, eng::Event*) {}
+
+void MenuScreen::onMenu(eng::MenuItem*) {
+    // The menu button stays hit-testable while locked so a quick second press lands on it (and
+    // is ignored) instead of falling through to the more-games button under it.
+    if (panelLocked_) return;
+    if (traits().dimBlocksPanel && alerts_.isDimShown()) return;
+    click();
+    backButton_->setEnabled(false);
+    soundButton_->setEnabled(false);
+    panelLocked_ = true;
+    menuButton_->runAction(eng::Sequence::create(eng::DelayTime::create(kPanelLockSeconds),
+                                                 eng::CallFunc::create([this] { enableMenu(); })));
+    if (!menuOpen) {
+        soundButton_->runAction(eng::MoveTo::create(kSlide, design(kOpenSoundX, kPanelY)));
+        moreGamesButton_->runAction(eng::MoveTo::create(2 * kSlide, design(kOpenMoreX, kPanelY)));
+        menuOpen = true;
+    } else {
+        soundButton_->runAction(eng::Sequence::create(eng::DelayTime::create(kSlide),
+                                                      eng::MoveTo::create(kSlide, design(kClosedX, kPanelY))));
+        moreGamesButton_->runAction(eng::Sequence::create(eng::MoveTo::create(kSlide, design(kOpenSoundX, kPanelY)),
+                                                          eng::MoveTo::create(kSlide, design(kClosedX, kPanelY))));
+        menuOpen = false;
+    }
+}
+
+void MenuScreen::enableMenu() {
+    if (!soundButton_->isEnabled()) {
+        backButton_->setEnabled(true);
+        soundButton_->setEnabled(true);
+    }
+    panelLocked_ = false;
+}
+
+void MenuScreen::onHome(eng::MenuItem*) {
+    const MenuScreenTraits& t = traits();
+    if (!t.home) return;
+    if (t.dimBlocksPanel && alerts_.isDimShown()) return;
+    auto* audio = eng::AudioEngine::getInstance();
+    audio->stopAllEffects();
+    audio->playEffect(kClickSound);
+    t.home();
+}
+
+void MenuScreen::onMoreGame(eng::MenuItem*) {
+    if (traits().moreGamesPulses && moreGamesButton_)
+        moreGamesButton_->runAction(eng::Sequence::create(eng::ScaleTo::create(kSlide, kPressedScale * scaleMin),
+                                                          eng::ScaleTo::create(kSlide, scaleMin)));
+    click();
+    AdmobHelper::showMoreApps(CRITTERDRIVE_MORE_APPS_URL);
+}
+
+void MenuScreen::onDialogLink(eng::MenuItem*) {}
+void MenuScreen::onInviteFriends(eng::MenuItem*) {}
+
+void MenuScreen::Next_Wait() {}
+
+void MenuScreen::scheduleNextWait() {
+    scheduleOnce([this](float) { Next_Wait(); }, kNextWaitSeconds, "Next_Wait");
+}
+
+void MenuScreen::onLoadChartBoostInterstitial() {
+    if (isCBInterShow) return;
+    eng::log("menus", "CLICK 11");
+}
+
+void MenuScreen::scheduleMethod(float) {
+    if (coinLabel_) coinLabel_->setString(std::to_string(coinBalance()));
+    float x[4];
+    for (int i = 0; i < 4; ++i) x[i] = clouds_[i]->getPositionX() - kCloudStep;
+    const float threshold = -visibleSize.width / 2;
+    const float gap = visibleSize.width / 2;
+    // Each cloud wraps behind its predecessor in the chain (cloud 1 behind cloud 4), already moved.
+    for (int i = 0; i < 4; ++i)
+        if (x[i] <= threshold) x[i] = x[(i + 3) % 4] + gap;
+    for (int i = 0; i < 4; ++i) clouds_[i]->setPositionX(x[i]);
+}

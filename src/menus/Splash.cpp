@@ -1,0 +1,73 @@
+#include "menus/Splash.h"
+
+#include "app/GameState.h"
+#include "app/ScreenManager.h"
+#include "app/ScreenScene.h"
+#include "menus/ExitDialog.h"
+
+namespace {
+constexpr int kExitDialogZOrder = 55;
+constexpr float kPulse = 0.2f;
+constexpr float kIPhone5PlayScale = 0.88f;
+constexpr float kIPhone5PlayPulse = 0.78f;
+constexpr float kPlayPulse = 0.9f;
+}  // namespace
+
+eng::Scene* Splash::createScene() { return makeScreenScene<Splash>("Splash"); }
+Splash* Splash::create() { return eng::createAndInit<Splash>(); }
+
+void Splash::afterClouds() {
+    title_ = eng::Sprite::create("title_1.png");
+    title_->setPosition(design(512, 1500));
+    title_->setScale(scaleMin);
+    addChild(title_);
+    title_->runAction(eng::Sequence::create(
+        eng::MoveTo::create(0.5f, design(512, 620)), eng::ScaleTo::create(kPulse, 0.95f * scaleMin),
+        eng::ScaleTo::create(kPulse, scaleMin), eng::ScaleTo::create(kPulse, 0.95f * scaleMin),
+        eng::ScaleTo::create(kPulse, scaleMin)));
+}
+
+void Splash::addMenuItem() {
+    play_ = eng::MenuItemImage::create("BT_play.png", "BT_play.png", [this](eng::MenuItem* s) { onPlay(s); });
+    auto* sound = makeButton("sound.png", 927, 80, &MenuScreen::onSound);
+    auto* more = makeButton("more.png", 97, 80, &MenuScreen::onMoreGame);
+    playScale_ = scaleMin;
+    play_->setPosition(design(528, 93));
+    if (indicateDevice == 5) {
+        playScale_ = kIPhone5PlayScale * scaleMin;
+        play_->setPosition(design(512, 80));
+        more->setPosition(design(97, 65));
+        sound->setPosition(design(927, 65));
+    }
+    play_->setScale(playScale_);
+    auto* menu = eng::Menu::create(play_, sound, more);
+    menu->setPosition(0, 0);
+    addChild(menu);
+    adoptMenu(menu, sound, more);
+}
+
+void Splash::onPlay(eng::MenuItem*) {
+    click();
+    const float low = (indicateDevice == 5 ? kIPhone5PlayPulse : kPlayPulse) * scaleMin;
+    play_->runAction(eng::Sequence::create(eng::ScaleTo::create(kPulse, low), eng::ScaleTo::create(kPulse, playScale_)));
+    scheduleNextWait();
+}
+
+void Splash::Next_Wait() { ScreenManager::onChooseTheme(); }
+
+void Splash::scheduleMethod(float dt) {
+    if (RingIndex == 20) {
+        RingIndex = 0;
+        TouchStatus(true);
+    }
+    MenuScreen::scheduleMethod(dt);
+}
+
+void Splash::onKeyReleased(eng::KeyCode, eng::Event*) {
+    click();
+    // Leaving for theme selection: a dialog opened now would go with the scene half-built.
+    if (!menu_->isEnabled() || isScheduled("Next_Wait")) return;
+    TouchStatus(false);
+    AlertIndex = 1;
+    if (auto* dialog = RingAlert::create()) addChild(dialog, kExitDialogZOrder);
+}
