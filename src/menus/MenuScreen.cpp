@@ -11,6 +11,7 @@
 #include "kit/PluginKit.h"
 #include "menus/ChooseCar.h"
 #include "menus/ChooseTheme.h"
+#include "menus/ScreenKitLinks.h"
 #include "menus/Splash.h"
 
 #ifndef CRITTERDRIVE_MORE_APPS_URL
@@ -72,7 +73,7 @@ bool MenuScreen::init() {
         AdmobHelper::showAd();
     else
         AdmobHelper::hideAd();
-    if (t.interstitialDelay > 0) kit::PluginKit::instance().chartboost().init();
+    if (t.interstitialDelay > 0) menus::attachAdverts(*this);
 
     const LayoutFactors layout = layoutFactors(visibleSize);
     scaleX = layout.scaleX;
@@ -181,6 +182,7 @@ void MenuScreen::addPanel(const std::vector<eng::MenuItem*>& beforeFacebook) {
     const bool loggedIn = kit::PluginKit::instance().facebook().isLoggedIn();
     facebookButton_ = makeButton(loggedIn ? "BT_Share.png" : "BT_Login.png", 462, kPanelY, &MenuScreen::onDialogLink);
     inviteButton_ = makeButton("BT_Invite.png", 562, kPanelY, &MenuScreen::onInviteFriends);
+    menus::attachSocial(*this);
 
     std::vector<eng::MenuItem*> items{soundButton_, backButton_, moreGamesButton_};
     items.insert(items.end(), beforeFacebook.begin(), beforeFacebook.end());
@@ -318,8 +320,13 @@ void MenuScreen::onMoreGame(eng::MenuItem*) {
     AdmobHelper::showMoreApps(CRITTERDRIVE_MORE_APPS_URL);
 }
 
-void MenuScreen::onDialogLink(eng::MenuItem*) {}
-void MenuScreen::onInviteFriends(eng::MenuItem*) {}
+void MenuScreen::onDialogLink(eng::MenuItem*) {
+    if (auto* link = social::SocialLink::find(this)) link->onDialogLink();
+}
+
+void MenuScreen::onInviteFriends(eng::MenuItem*) {
+    if (auto* link = social::SocialLink::find(this)) link->onInviteFriends();
+}
 
 void MenuScreen::Next_Wait() {}
 
@@ -328,8 +335,7 @@ void MenuScreen::scheduleNextWait() {
 }
 
 void MenuScreen::onLoadChartBoostInterstitial() {
-    if (isCBInterShow) return;
-    eng::log("menus", "CLICK 11");
+    if (auto* link = adverts::AdvertLink::find(this)) link->onLoadChartBoostInterstitial();
 }
 
 void MenuScreen::scheduleMethod(float) {

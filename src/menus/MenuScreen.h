@@ -112,9 +112,9 @@ public:
     void onHome(eng::MenuItem* sender);
     /// More-games button: pulse (selection screens), click, the maker's page of apps.
     void onMoreGame(eng::MenuItem* sender);
-    /// Login-or-share button; the social service's handler goes here (nothing yet).
+    /// Login-or-share button: the screen's Facebook link logs in or shares (menus/Social.h).
     virtual void onDialogLink(eng::MenuItem* sender);
-    /// Invite button; the social service's handler goes here (nothing yet).
+    /// Invite button: the screen's Facebook link invites friends or logs in (menus/Social.h).
     virtual void onInviteFriends(eng::MenuItem* sender);
 
     // --- leaving ---
@@ -125,8 +125,8 @@ public:
 
     // --- adverts ---
     /// The interstitial request, run once `interstitialDelay` s after set-up on the screens that
-    /// have one: nothing when one was shown this visit, else logs "CLICK 11"; the advert service
-    /// extends it to show a cached interstitial.
+    /// have one: nothing when one was shown this visit, else logs "CLICK 11" and shows a cached
+    /// interstitial (menus/Adverts.h).
     virtual void onLoadChartBoostInterstitial();
 
     // --- alerts ---
