@@ -83,7 +83,8 @@ bool Alerts::show(int index) {
     if (row->dim) {
         // A second dimmed alert restarts the overlay's 2.4 s instead of being hidden by the first's end.
         dim_->stopAllActions();
-        dim_->runAction(eng::Sequence::create(eng::Show::create(), eng::DelayTime::create(kSeconds), eng::Hide::create()));
+        dim_->setVisible(true);
+        dim_->runAction(eng::Sequence::create(eng::DelayTime::create(kSeconds), eng::Hide::create()));
     }
     pop(row->slot);
     return true;
@@ -99,8 +100,10 @@ void Alerts::pop(int slot) {
         popping_[slot] = true;
         if (gate_) gate_(false);
     }
+    // Shown at once, so the screen's checks of what is up hold from the call on.
+    sprite->setVisible(true);
     sprite->runAction(eng::Sequence::create(
-        eng::Show::create(), eng::ScaleTo::create(0.4f, scaleMean_), eng::ScaleTo::create(0.3f, 0.95f * scaleMean_),
+        eng::ScaleTo::create(0.4f, scaleMean_), eng::ScaleTo::create(0.3f, 0.95f * scaleMean_),
         eng::ScaleTo::create(0.3f, scaleMean_), eng::DelayTime::create(1.0f), eng::ScaleTo::create(0.4f, 0.0f),
         eng::CallFunc::create([this, slot] {
             popping_[slot] = false;
