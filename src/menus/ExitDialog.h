@@ -22,9 +22,11 @@ public:
     void onExit(eng::MenuItem* sender);
     using eng::Layer::onExit;
 
+    /// The dimmed screen under the dialog.
     eng::Sprite* dimLayer() const { return dim_; }
     /// The question picture (null unless AlertIndex was 1).
     eng::Sprite* dialog() const { return dialog_; }
+    /// The two buttons (children of the dialog's menu; null unless AlertIndex was 1).
     eng::MenuItemImage* notNowButton() const { return notNow_; }
     eng::MenuItemImage* exitButton() const { return exit_; }
 

@@ -25,21 +25,42 @@ void backToSplash() { ScreenManager::backTo(Splash::createScene()); }
 void backToTheme() { ScreenManager::backTo(ChooseTheme::createScene()); }
 void backToCar() { ScreenManager::backTo(ChooseCar::createScene()); }
 
-using K = MenuScreen::Kind;
-// Rows in the order of MenuScreen::Kind.
+// Rows in the order of MenuScreen::Kind; fields left out are off (false, 0, null).
 constexpr MenuScreenTraits kTraits[] = {
-    // main menu: its own title (dropping in), no coin counter, no panel, back key opens the exit dialog
-    {"main_bg.png", "main_bg_iPhone5.png", false, nullptr, 0, 0, true, 0, false, 3.0f, false, false, nullptr,
-     nullptr, AlertSet::None},
-    // theme selection
-    {kSelectBackground, nullptr, true, "scene_text.png", 535, 662, false, 0, true, 0.0f, true, false,
-     &ScreenManager::onSplashSimple, &backToSplash, AlertSet::Shop},
-    // car selection
-    {kSelectBackground, nullptr, true, "car_select.png", 510, 662, false, 0, true, 0.0f, true, false, &backToTheme,
-     &backToTheme, AlertSet::Shop},
-    // level selection
-    {kSelectBackground, nullptr, true, "levelscreen.png", 535, 662, true, 150, true, 2.0f, true, true, &backToCar,
-     &backToCar, AlertSet::Level},
+    // main menu: its own dropping title, no coin counter or panel; its back key opens the exit dialog
+    {.background = "main_bg.png",
+     .backgroundIPhone5 = "main_bg_iPhone5.png",
+     .loadingOverlay = true,
+     .showsBanner = false,
+     .interstitialDelay = 3.0f,
+     .alerts = AlertSet::None},
+    {.background = kSelectBackground,
+     .coinCounter = true,
+     .title = "scene_text.png", .titleX = 535, .titleY = 662,
+     .showsBanner = true,
+     .moreGamesPulses = true,
+     .home = &ScreenManager::onSplashSimple,
+     .backKey = &backToSplash,
+     .alerts = AlertSet::Shop},
+    {.background = kSelectBackground,
+     .coinCounter = true,
+     .title = "car_select.png", .titleX = 510, .titleY = 662,
+     .showsBanner = true,
+     .moreGamesPulses = true,
+     .home = &backToTheme,
+     .backKey = &backToTheme,
+     .alerts = AlertSet::Shop},
+    {.background = kSelectBackground,
+     .coinCounter = true,
+     .title = "levelscreen.png", .titleX = 535, .titleY = 662,
+     .loadingOverlay = true, .loadingOverlayZ = 150,
+     .showsBanner = true,
+     .interstitialDelay = 2.0f,
+     .moreGamesPulses = true,
+     .dimBlocksPanel = true,
+     .home = &backToCar,
+     .backKey = &backToCar,
+     .alerts = AlertSet::Level},
 };
 static_assert(std::size(kTraits) == MenuScreen::kKindCount, "one row per menu screen");
 

@@ -17,37 +17,40 @@
 /// Per-screen differences of the shared menu behaviour; one row per MenuScreen::Kind.
 struct MenuScreenTraits {
     /// Full-screen background, scaled scaleX by scaleY.
-    const char* background;
+    const char* background = nullptr;
     /// Background on a 1136 x 640 screen (indicateDevice 5), at its own size; null: `background`.
-    const char* backgroundIPhone5;
+    const char* backgroundIPhone5 = nullptr;
     /// Coin box and coin label in the top-right corner.
-    bool coinCounter;
+    bool coinCounter = false;
     /// Title picture added after SoundChecking (null: the screen adds its own).
-    const char* title;
-    float titleX, titleY;
-    /// Loading overlay at the end of set-up, and its z-order.
-    bool loadingOverlay;
-    int loadingOverlayZ;
+    const char* title = nullptr;
+    /// The title's design point.
+    float titleX = 0, titleY = 0;
+    /// Loading overlay at the end of set-up.
+    bool loadingOverlay = false;
+    /// The loading overlay's z-order (0: added last at the default z-order).
+    int loadingOverlayZ = 0;
     /// Banner advert shown (true) or hidden (false) at set-up.
-    bool showsBanner;
+    bool showsBanner = false;
     /// Seconds after set-up of the interstitial request (0: none).
-    float interstitialDelay;
+    float interstitialDelay = 0;
     /// The more-games button pulses when pressed.
-    bool moreGamesPulses;
+    bool moreGamesPulses = false;
     /// Back button and menu button do nothing while the dim overlay is up.
-    bool dimBlocksPanel;
+    bool dimBlocksPanel = false;
     /// Back button's move (null: the screen has no back button).
-    void (*home)();
+    void (*home)() = nullptr;
     /// Back key's move (null: the screen handles the key itself).
-    void (*backKey)();
+    void (*backKey)() = nullptr;
     /// Alert sprites built by addAlerts().
-    AlertSet alerts;
+    AlertSet alerts = AlertSet::None;
 };
 
 /// Base of the menu screens (Splash, ChooseTheme, ChooseCar, ChooseLevel). Main thread only.
 class MenuScreen : public eng::Layer {
 public:
     enum class Kind { MainMenu, ThemeSelection, CarSelection, LevelSelection };
+    /// Number of kinds (rows of the traits table).
     static constexpr int kKindCount = 4;
 
     /// The table row of `kind`.
@@ -71,7 +74,9 @@ public:
     /// The shared set-up in the order above; false only when the base layer fails.
     bool init() override;
 
+    /// Which screen this is (fixed at construction).
     Kind kind() const { return kind_; }
+    /// This screen's row of the traits table.
     const MenuScreenTraits& traits() const { return traitsOf(kind_); }
 
     // --- building (called from init) ---
@@ -97,7 +102,9 @@ public:
     virtual void onKeyReleased(eng::KeyCode key, eng::Event* event);
     /// Touch call-backs of the screen's all-at-once listener; nothing by default.
     virtual void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Event* event);
+    /// As onTouchesBegan, for moved touches.
     virtual void onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::Event* event);
+    /// As onTouchesBegan, for ended touches.
     virtual void onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Event* event);
 
     // --- buttons ---
@@ -132,21 +139,28 @@ public:
     // --- alerts ---
     /// Plays alert `index` of the screen's set (Alerts); any other index does nothing.
     void alertShow(int index);
+    /// The screen's dim overlay and alert sprites (empty on the main menu).
     Alerts& alerts() { return alerts_; }
     const Alerts& alerts() const { return alerts_; }
 
-    // --- what a test or a subclass reads ---
+    // --- what a test or a subclass reads (children owned by the scene graph; null until built) ---
+    /// The layout factors, fixed at set-up.
     float layoutScaleX() const { return scaleX; }
     float layoutScaleY() const { return scaleY; }
     float layoutScaleMean() const { return scaleMean; }
     float layoutScaleMin() const { return scaleMin; }
+    /// The full-screen background.
     eng::Sprite* background() const { return background_; }
     /// Cloud 0..3 (pictures "cloud1.png".."cloud4.png").
     eng::Sprite* cloud(int i) const { return i >= 0 && i < 4 ? clouds_[i] : nullptr; }
+    /// Coin box and label (selection screens).
     eng::Sprite* coinBox() const { return coinBox_; }
     eng::Label* coinLabel() const { return coinLabel_; }
+    /// The title picture.
     eng::Sprite* title() const { return title_; }
+    /// The menu that TouchStatus switches.
     eng::Menu* menu() const { return menu_; }
+    /// Panel buttons (selection screens; the main menu has sound and more games only).
     eng::MenuItemImage* backButton() const { return backButton_; }
     eng::MenuItemImage* menuButton() const { return menuButton_; }
     eng::MenuItemImage* soundButton() const { return soundButton_; }
@@ -157,7 +171,9 @@ public:
     bool isMenuOpen() const { return menuOpen; }
     /// True during the 0.5 s after the menu button.
     bool isPanelLocked() const { return panelLocked_; }
+    /// The loading overlay (main menu and level selection).
     eng::Sprite* loadingOverlay() const { return loadingOverlay_; }
+    /// The screen's all-at-once touch listener, switched by TouchStatus.
     eng::EventListenerTouchAllAtOnce* touchListener() const { return touchListener_; }
 
 protected:

@@ -24,6 +24,7 @@ public:
     /// Click; while the menu is enabled and the menu is not leaving: input off and the exit dialog (z-order 55).
     void onKeyReleased(eng::KeyCode key, eng::Event* event) override;
 
+    /// The play button (owned by the menu).
     eng::MenuItemImage* playButton() const { return play_; }
     /// The play button's resting scale (0.88 · scaleMin on a 1136 x 640 screen, else scaleMin).
     float playScale() const { return playScale_; }
