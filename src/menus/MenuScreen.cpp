@@ -64,7 +64,7 @@ constexpr MenuScreenTraits kTraits[] = {
 };
 static_assert(std::size(kTraits) == MenuScreen::kKindCount, "one row per menu screen");
 
-// Cloud pictures, their design heights, the drift per tick.
+// The clouds' design heights and their drift per tick.
 constexpr float kCloudY[4] = {650, 590, 650, 600};
 constexpr float kCloudStep = 0.5f;
 
