@@ -100,8 +100,9 @@ void Display::onSound(eng::MenuItem*) {
         setSoundPicture("mute.png");
         stored::isSound.set(false);
     } else {
-        // Once, as the menu screens do; the next menu screen finds it ended and starts the loop.
-        audio->playBackgroundMusic(kMusic, false);
+        // Looping, as on the menu screens: a track played once would end unnoticed and the next
+        // screen, finding music started, would leave the game silent.
+        audio->playBackgroundMusic(kMusic, true);
         audio->setEffectsVolume(1.0f);
         setSoundPicture("sound.png");
         stored::isSound.set(true);

@@ -157,7 +157,7 @@ TEST(Display, TheSoundButtonFlipsTheStoredSwitchThePictureAndTheSound) {
     EXPECT_EQ(picture(d->soundButton()), "sound.png");
     ASSERT_EQ(hud.ops(), (std::vector<std::string>{"playEffect", "playMusic", "effectsVolume"}));
     EXPECT_EQ(Hud::audio()->calls()[1].file, "21_loop_music.mp3");
-    EXPECT_FALSE(Hud::audio()->calls()[1].loop) << "switching on in the race plays the music once";
+    EXPECT_TRUE(Hud::audio()->calls()[1].loop) << "switching on in the race starts the music looping";
     EXPECT_FLOAT_EQ(Hud::audio()->getEffectsVolume(), 1.0f);
 }
 
