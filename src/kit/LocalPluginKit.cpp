@@ -102,8 +102,7 @@ std::string LocalFacebookService::redact(std::string text) const {
 
 void LocalChartboostService::cache(const std::string& location) {
     ++cacheRequests_;
-    const unsigned error = initialised_ ? nextLoadError_ : kNotStarted;
-    nextLoadError_ = 0;
+    const unsigned error = initialised_ ? loadError_ : kNotStarted;
     answers_.post([this, location, error](ChartboostListener* askedBy) {
         if (error != 0) {
             if (askedBy) askedBy->onChartboostFailedToLoad(location, error);

@@ -116,7 +116,7 @@ private:
 };
 
 /// The desktop interstitial service. A cache makes an interstitial available at the next pump
-/// (unless `failNextLoad`); a show "displays" it by logging one line, and it closes by itself
+/// (unless `setLoadError`); a show "displays" it by logging one line, and it closes by itself
 /// at the pump after that. Nothing is drawn.
 class LocalChartboostService : public ChartboostService {
 public:
@@ -134,8 +134,8 @@ public:
     ChartboostListener* getListener() const override { return answers_.listener(); }
 
     bool isInitialised() const { return initialised_; }
-    /// The next cache request fails with `error`.
-    void failNextLoad(unsigned error) { nextLoadError_ = error; }
+    /// Later cache requests fail with `error` (0: they succeed again).
+    void setLoadError(unsigned error) { loadError_ = error; }
     /// Delivers the queued answers (LocalPluginKit::pump calls it).
     void pump() { answers_.pump(); }
     std::size_t pendingAnswers() const { return answers_.pending(); }
@@ -147,7 +147,7 @@ public:
 private:
     AnswerQueue<ChartboostListener> answers_;
     bool initialised_ = false;
-    unsigned nextLoadError_ = 0;
+    unsigned loadError_ = 0;
     std::set<std::string> cached_;
     int cacheRequests_ = 0;
     int showRequests_ = 0;

@@ -179,11 +179,13 @@ TEST_F(LocalKitTest, InterstitialFailuresAndRefusalsLeaveNothingDisplayed) {
     cb().show("Default");
     EXPECT_EQ(pump(), Calls{"failed Default " + std::to_string(kit::LocalChartboostService::kNoAdFound)});
 
-    cb().failNextLoad(3);
+    cb().setLoadError(3);
     cb().cache("Default");
-    EXPECT_EQ(pump(), Calls{"failed Default 3"});
+    cb().cache("Default");
+    EXPECT_EQ(pump(), (Calls{"failed Default 3", "failed Default 3"}));
     EXPECT_FALSE(cb().hasInterstitial("Default"));
 
+    cb().setLoadError(0);
     cb().cache("Default");
     pump();
     listener.allowDisplay = false;
