@@ -76,6 +76,7 @@ public:
     FacebookListener* getListener() const override { return answers_.listener(); }
     std::string redact(std::string text) const override;
 
+    /// True once `init` has run.
     bool isInitialised() const { return initialised_; }
     /// Tests and the desktop stand-in switch the login state at once (no answer is sent).
     void setLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
@@ -89,6 +90,7 @@ public:
     void setSessionToken(std::string token) { nextToken_ = std::move(token); }
     /// Delivers the queued answers (LocalPluginKit::pump calls it).
     void pump() { answers_.pump(); }
+    /// Answers waiting for the next pump.
     std::size_t pendingAnswers() const { return answers_.pending(); }
     /// Records of the posts the dialog published, oldest first.
     const std::vector<ShareRecord>& posts() const { return posts_; }
@@ -133,11 +135,13 @@ public:
     void removeListener(const ChartboostListener* listener) override { answers_.removeListener(listener); }
     ChartboostListener* getListener() const override { return answers_.listener(); }
 
+    /// True once `init` has run.
     bool isInitialised() const { return initialised_; }
     /// Later cache requests fail with `error` (0: they succeed again).
     void setLoadError(unsigned error) { loadError_ = error; }
     /// Delivers the queued answers (LocalPluginKit::pump calls it).
     void pump() { answers_.pump(); }
+    /// Answers waiting for the next pump.
     std::size_t pendingAnswers() const { return answers_.pending(); }
     /// Cache and show requests received, and interstitials displayed.
     int cacheRequests() const { return cacheRequests_; }
@@ -154,6 +158,7 @@ private:
     int displays_ = 0;
 };
 
+/// The desktop kit: both local services, pumped together.
 class LocalPluginKit : public PluginKit {
 public:
     bool init(const KitSettings& settings) override;

@@ -5,9 +5,9 @@
 //
 // Answers. Every request is answered later through the service's listener, never from inside the
 // request call. A kit queues its answers and hands them out when the game calls
-// `PluginKit::pump()` on the main thread; the menu screens that listen schedule that call every
-// frame on their own layer, so answers arrive while the screen that asked is shown and are
-// dropped when the listener has changed since the request (the screen that asked is gone).
+// `PluginKit::pump()` on the main thread; each menu screen that listens schedules that call for
+// every frame it runs (menus/KitPump.h), so answers arrive while the screen that asked is shown,
+// and are dropped when the listener has changed since the request (the screen that asked is gone).
 //
 // Secrets. The application token and key are build settings; the user's access token belongs to
 // the service alone and no interface hands it out. Messages coming from a service may still carry

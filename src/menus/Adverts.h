@@ -54,6 +54,7 @@ public:
     void onChartboostConfirmation() override;
     void onChartboostCompleteStore() override;
 
+    /// Entering the running scene makes the link the listener; leaving it, or going away, stops it listening.
     void onEnter() override;
     void onExit() override;
     ~AdvertLink() override;

@@ -66,6 +66,7 @@ public:
     /// A log line only.
     void onInviteFriendsWithInviteIdsResult(bool success, const std::string& message) override;
 
+    /// Entering the running scene makes the link the listener; leaving it, or going away, stops it listening.
     void onEnter() override;
     void onExit() override;
     ~SocialLink() override;
