@@ -2,11 +2,11 @@
 
 #include "app/GameState.h"
 #include "engine/Engine.h"
-#include "menus/ChooseCar.h"
 #include "menus/ChooseLevel.h"
 #include "menus/ChooseTheme.h"
 #include "menus/Splash.h"
 #include "race/HelloWorld.h"
+#include "vehicles/ChooseCar.h"
 
 namespace {
 constexpr float kSlideSeconds = 0.5f;

@@ -9,10 +9,10 @@
 #include "app/Layout.h"
 #include "app/ScreenManager.h"
 #include "kit/PluginKit.h"
-#include "menus/ChooseCar.h"
 #include "menus/ChooseTheme.h"
 #include "menus/ScreenKitLinks.h"
 #include "menus/Splash.h"
+#include "vehicles/ChooseCar.h"
 
 #ifndef CRITTERDRIVE_MORE_APPS_URL
 #error "CRITTERDRIVE_MORE_APPS_URL (the maker's page of apps) is a build setting"

@@ -11,11 +11,11 @@
 #include "app/DesktopActivity.h"
 #include "app/GameState.h"
 #include "app/ScreenManager.h"
-#include "menus/ChooseCar.h"
 #include "menus/ChooseLevel.h"
 #include "menus/ChooseTheme.h"
 #include "menus/ExitDialog.h"
 #include "menus/Splash.h"
+#include "vehicles/ChooseCar.h"
 
 using menutest::designPos;
 using menutest::pictureOf;
@@ -151,7 +151,8 @@ TEST(MenuScreen, MenuButtonOpensAndClosesThePanelWithAHalfSecondLock) {
 
 TEST(MenuScreen, PanelHoldsItsButtonsInOrderUnderTheMenuButton) {
     GameHarness game;
-    MenuScreen* screen = goTo(game, &ScreenManager::onChooseCar);
+    // Car selection adds its arrows to this menu (ChooseCarTest).
+    MenuScreen* screen = goTo(game, &ScreenManager::onChooseTheme);
     const std::vector<eng::MenuItemImage*> expected = {screen->soundButton(), screen->backButton(),
                                                        screen->moreGamesButton(), screen->facebookButton(),
                                                        screen->inviteButton(), screen->menuButton()};
