@@ -355,6 +355,8 @@ TEST(RaceExit, BackKeyLeavesForLevelSelectionStoringNothingNew) {
     putOnCar(race, race->getCoins()[0]);
     game.frames(1);
     ASSERT_EQ(game.storedInt("PhoneCoinValue"), 6);
+    // Level selection counts its own hint visits; past the limit it stores nothing either.
+    stored::isFirstTimeNote2.set(101);
     const auto before = storedSnapshot(game);
     game.down(0, kForwardX, kPedalY);
     game.frames(1);
