@@ -129,7 +129,7 @@ void ChooseCar::showCar(int car) {
 }
 
 void ChooseCar::refreshShop() {
-    status_->setString("");
+    std::string status;
     for (int car = 2; car <= kCarCount; ++car) {
         CarNodes& nodes = cars_[car - 1];
         if (isCarOwned(car)) {
@@ -141,8 +141,9 @@ void ChooseCar::refreshShop() {
         nodes.price->setVisible(shown);
         if (!shown) continue;
         const int missing = carShop(car)->price - coinBalance();
-        if (missing > 0) status_->setString(formatted("%d more coins need", missing));
+        if (missing > 0) status = formatted("%d more coins need", missing);
     }
+    status_->setString(status);
 }
 
 void ChooseCar::scheduleMethod(float dt) {
