@@ -7,6 +7,7 @@
 #include "GameHarness.h"
 #include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "menus/ChooseTheme.h"
 #include "menus/MenuScreen.h"
 #include "race/RaceProbe.h"
 
@@ -97,6 +98,8 @@ TEST(Navigation, BackKeysStepBackFromTheTopWithoutAPurge) {
     };
     for (const auto& c : cases) {
         GameHarness game;
+        // Past theme selection's demonstration scroll, which holds input off for its first 3 s on the first six visits.
+        stored::IsFirstScroll.set(ChooseTheme::kScrollHintLimit + 1);
         selectedTheme = 1;
         selectedCar = 1;
         LevelNumber = 1;

@@ -7,6 +7,7 @@
 #include "MenuTestSupport.h"
 #include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "menus/ChooseTheme.h"
 
 using menutest::pictureOf;
 using menutest::running;
@@ -18,6 +19,8 @@ constexpr const char* kMoney = "26_sound_money_earned.mp3";
 
 // A selection screen with its input on (level selection past its loading overlay).
 MenuScreen* openScreen(GameHarness& game, void (*move)()) {
+    // Past theme selection's demonstration scroll, which holds input off for its first 3 s on the first six visits.
+    stored::IsFirstScroll.set(ChooseTheme::kScrollHintLimit + 1);
     move();
     game.settle();
     if (move == &ScreenManager::onLevelSelect) game.seconds(menutest::kLoadingOver);

@@ -29,6 +29,8 @@ const eng::TransitionScene* slide() {
 }
 
 MenuScreen* goTo(GameHarness& game, void (*move)()) {
+    // Past theme selection's demonstration scroll, which holds input off for its first 3 s on the first six visits.
+    stored::IsFirstScroll.set(ChooseTheme::kScrollHintLimit + 1);
     move();
     game.settle();
     return running<MenuScreen>();
