@@ -8,6 +8,7 @@
 #include "app/GameState.h"
 #include "app/Layout.h"
 #include "app/ScreenManager.h"
+#include "app/SoundSwitch.h"
 #include "kit/PluginKit.h"
 #include "menus/ChooseTheme.h"
 #include "menus/ScreenKitLinks.h"
@@ -234,35 +235,14 @@ void MenuScreen::setSoundPicture(const char* file) {
 }
 
 void MenuScreen::SoundChecking() {
-    auto* audio = eng::AudioEngine::getInstance();
-    if (stored::isSound.get()) {
-        audio->setBackgroundMusicVolume(1.0f);
-        if (audio->isBackgroundMusicPlaying()) return;
-        audio->playBackgroundMusic(kMenuMusic, true);
-        audio->setEffectsVolume(1.0f);
-        setSoundPicture("sound.png");
-    } else {
-        audio->pauseBackgroundMusic();
-        audio->setEffectsVolume(0.0f);
-        setSoundPicture("mute.png");
-    }
+    // The race leaves the music running silently; the menus bring its volume back.
+    if (stored::isSound.get()) eng::AudioEngine::getInstance()->setBackgroundMusicVolume(1.0f);
+    if (const char* picture = soundswitch::applyStored()) setSoundPicture(picture);
 }
 
 void MenuScreen::onSound(eng::MenuItem*) {
-    auto* audio = eng::AudioEngine::getInstance();
     click();
-    if (stored::isSound.get()) {
-        audio->pauseBackgroundMusic();
-        audio->setEffectsVolume(0.0f);
-        setSoundPicture("mute.png");
-        stored::isSound.set(false);
-    } else {
-        // Looped: a loop track played once would fall silent on this screen after one pass.
-        audio->playBackgroundMusic(kMenuMusic, true);
-        audio->setEffectsVolume(1.0f);
-        setSoundPicture("sound.png");
-        stored::isSound.set(true);
-    }
+    setSoundPicture(soundswitch::flip());
 }
 
 void MenuScreen::TouchStatus(bool enable) {

@@ -7,6 +7,7 @@
 #include "app/GameState.h"
 #include "app/Layout.h"
 #include "app/ScreenManager.h"
+#include "app/SoundSwitch.h"
 #include "menus/ChooseLevel.h"
 
 #ifndef CRITTERDRIVE_MORE_APPS_URL
@@ -15,7 +16,6 @@
 
 namespace {
 constexpr const char* kClickSound = "24_sound_level_unlocked.mp3";
-constexpr const char* kMusic = "21_loop_music.mp3";
 constexpr const char* kFont = "fonts/consolab.ttf";
 constexpr int kMenuDrawingOrder = 11;
 constexpr float kButtonY = 650.0f;
@@ -78,35 +78,12 @@ void Display::setSoundPicture(const char* file) {
 }
 
 void Display::SoundChecking() {
-    auto* audio = eng::AudioEngine::getInstance();
-    if (stored::isSound.get()) {
-        if (audio->isBackgroundMusicPlaying()) return;
-        audio->playBackgroundMusic(kMusic, true);
-        audio->setEffectsVolume(1.0f);
-        setSoundPicture("sound.png");
-    } else {
-        audio->pauseBackgroundMusic();
-        audio->setEffectsVolume(0.0f);
-        setSoundPicture("mute.png");
-    }
+    if (const char* picture = soundswitch::applyStored()) setSoundPicture(picture);
 }
 
 void Display::onSound(eng::MenuItem*) {
-    auto* audio = eng::AudioEngine::getInstance();
-    audio->playEffect(kClickSound);
-    if (stored::isSound.get()) {
-        audio->pauseBackgroundMusic();
-        audio->setEffectsVolume(0.0f);
-        setSoundPicture("mute.png");
-        stored::isSound.set(false);
-    } else {
-        // Looping, as on the menu screens: a track played once would end unnoticed and the next
-        // screen, finding music started, would leave the game silent.
-        audio->playBackgroundMusic(kMusic, true);
-        audio->setEffectsVolume(1.0f);
-        setSoundPicture("sound.png");
-        stored::isSound.set(true);
-    }
+    eng::AudioEngine::getInstance()->playEffect(kClickSound);
+    setSoundPicture(soundswitch::flip());
 }
 
 void Display::onMenu(eng::MenuItem*) {
