@@ -262,6 +262,8 @@ void Backdrop::step(int moveState, float carVelocityX) {
         if (leftOf(Group::Background) < middle) {
             for (Group g : {Group::Background, Group::Props, Group::Far, Group::Candy}) moveGroup(g, kBackward);
         }
+        // The candy pair moves with the background pair only. A second 1.5 with the patches would
+        // send it back twice as fast as it came, past the middle, baring the screen's left side.
         if (leftOf(Group::Patch) < middle) moveGroup(Group::Patch, kBackward);
     } else if (moveState == kMovingForward && carVelocityX > 0.0f) {
         moveGroup(Group::Background, -t.backgroundSpeed);
