@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "FakeContact.h"
@@ -189,6 +190,23 @@ TEST(RaceFrame, TwoCoinsInOneFrameAreBothPickedAndOnlyTheFirstPlacesObstacles) {
     game.seconds(1.0);
     EXPECT_EQ(race->getRaceCoins(), 12);
     EXPECT_EQ(first->getOpacity(), 0);
+}
+
+TEST(RaceFrame, APickedCoinFadesAndDriftsByTheScaledAmountInOneSecond) {
+    GameHarness game(screen(1136, 640));
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    eng::Sprite* coin = race->getCoins()[0];
+    putOnCar(race, coin);
+    const eng::Vec2 from = coin->getPosition();
+    game.frames(1);
+    ASSERT_EQ(coin->getTag(), -1);
+    game.seconds(0.5);
+    EXPECT_GT(coin->getOpacity(), 0) << "still fading half-way";
+    game.seconds(0.6);
+    EXPECT_EQ(coin->getOpacity(), 0);
+    EXPECT_NEAR(coin->getPositionX() - from.x, -400 * race->getScaleX(), 1e-3f);
+    EXPECT_NEAR(coin->getPositionY() - from.y, 100 * race->getScaleY(), 1e-3f);
 }
 
 TEST(RaceFrame, ACoinIsPickedExactlyWhenItsBoxMeetsTheCarsWhateverItsShape) {
@@ -437,6 +455,107 @@ TEST(RaceExit, ReachingTheFlagRestoresFullEffectsVolumeOnlyWithTheSoundSwitchOn)
         EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getEffectsVolume(), soundOn ? 1.0f : 0.0f)
             << (soundOn ? "sound on" : "sound off: the fanfare stays silent");
     }
+}
+
+TEST(RaceExit, LevelCompletePanelLayoutAndBounce) {
+    GameHarness game(screen(1136, 640));
+    HelloWorld* race = startRace(game, 3, 2, 4);
+    ASSERT_NE(race, nullptr);
+    putOnCar(race, race->getCoins()[0]);
+    game.frames(1);
+    game.clearHeard();
+    race->alertOnCompleteLevel();
+    EXPECT_EQ(heard(game, "20_sound_surprise_box.mp3"), 1);
+    EXPECT_TRUE(game.storedBool("THEME3_Level4"));
+    const float sx = race->getScaleX(), sy = race->getScaleY();
+    ASSERT_NE(sx, sy) << "a screen whose scales differ tells them apart";
+
+    eng::Sprite* panel = race->getCompletePanel();
+    ASSERT_NE(panel, nullptr);
+    const auto& layer = race->getChildren();
+    const auto at = std::find(layer.begin(), layer.end(), panel);
+    ASSERT_NE(at, layer.begin());
+    auto* cover = dynamic_cast<eng::Sprite*>(*(at - 1));
+    ASSERT_NE(cover, nullptr) << "the cover is added just before the panel";
+    EXPECT_EQ(cover->getTexture()->getName(), "black_screen.png");
+    EXPECT_EQ(cover->getOpacity(), 180);
+    EXPECT_EQ(cover->getLocalZOrder(), 100);
+    EXPECT_EQ(cover->getPosition(), eng::Vec2(512 * sx, 384 * sy));
+    EXPECT_FLOAT_EQ(cover->getScaleX(), sx);
+    EXPECT_FLOAT_EQ(cover->getScaleY(), sy);
+    EXPECT_EQ(panel->getTexture()->getName(), "level_completed.png");
+    EXPECT_EQ(panel->getLocalZOrder(), 100);
+    EXPECT_EQ(panel->getPosition(), eng::Vec2(512 * sx, 384 * sy));
+    EXPECT_FLOAT_EQ(panel->getScaleX(), race->getScaleMin());
+    EXPECT_FLOAT_EQ(panel->getScaleY(), race->getScaleMin());
+
+    const eng::Label* count = nullptr;
+    const eng::Menu* menu = nullptr;
+    for (const eng::Node* child : panel->getChildren()) {
+        if (auto* l = dynamic_cast<const eng::Label*>(child)) count = l;
+        if (auto* m = dynamic_cast<const eng::Menu*>(child)) menu = m;
+    }
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getString(), "6");
+    EXPECT_EQ(count->getFontFile(), "fonts/consolab.ttf");
+    EXPECT_FLOAT_EQ(count->getFontSize(), 32.0f);
+    EXPECT_EQ(count->getTextColor(), eng::Color4B::BLACK);
+    EXPECT_EQ(count->getPosition(), eng::Vec2(283, 204));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getPosition(), eng::Vec2(0, 0));
+    const struct {
+        const char* picture;
+        eng::Vec2 position;
+    } buttons[] = {{"manu.png", {160, 80}}, {"restart.png", {282, 80}}, {"next.png", {410, 80}}};
+    ASSERT_EQ(menu->getChildrenCount(), std::size(buttons));
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        auto* item = dynamic_cast<const eng::MenuItemImage*>(menu->getChildren()[i]);
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->getNormalImage()->getTexture()->getName(), buttons[i].picture);
+        EXPECT_EQ(item->getSelectedImage()->getTexture()->getName(), buttons[i].picture);
+        EXPECT_EQ(item->getPosition(), buttons[i].position) << buttons[i].picture;
+    }
+
+    // Up to 1.1 x scaleMean in 0.2 s, back to scaleMean in the next 0.2 s.
+    const float mean = race->getScaleMean();
+    game.seconds(0.2);
+    EXPECT_NEAR(panel->getScale(), 1.1f * mean, 0.02f);
+    game.seconds(0.25);
+    EXPECT_FLOAT_EQ(panel->getScale(), mean);
+}
+
+TEST(RaceExit, ReachingTheFlagStopsTheRaceAndShowsThePanelAfterADelay) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    putOnCar(race, race->getCoins()[0]);
+    game.frames(1);
+    ASSERT_TRUE(race->isObstacleGateSet());
+    const eng::Sprite* flag = race->getCourse()->getEngFalgSprite();
+    ASSERT_NE(flag, nullptr);
+    shiftCar(race, eng::toMetres(flag->getPositionX()) - 4.0f - race->getCar()->getBody()->GetPosition().x, 1.0f);
+    game.down(0, kForwardX, kPedalY);
+    for (int i = 0; i < 600 && levelClear == 0; ++i) holdPedal(game, kForwardX, 1);
+    game.up(0);
+    ASSERT_EQ(levelClear, 1);
+    EXPECT_FALSE(endFlagStaus);
+    const b2Vec2 stoppedAt = race->getCar()->getBody()->GetPosition();
+
+    game.seconds(0.35);
+    EXPECT_EQ(race->getCompletePanel(), nullptr) << "not before 0.4 s";
+    game.seconds(0.1);
+    EXPECT_NE(race->getCompletePanel(), nullptr);
+
+    // No frame loop, gate reset or animal call any more: the world is frozen, a coin on the
+    // car stays, the gate stays set past 16 s and the animal keeps quiet.
+    const int coins = race->getRaceCoins();
+    putOnCar(race, race->getCoins()[20]);
+    game.clearHeard();
+    game.seconds(17.0);
+    EXPECT_EQ(race->getRaceCoins(), coins);
+    EXPECT_TRUE(race->isObstacleGateSet());
+    EXPECT_EQ(heard(game, "sound_vehicle1.mp3"), 0);
+    EXPECT_EQ(race->getCar()->getBody()->GetPosition(), stoppedAt);
 }
 
 TEST(RaceCourse, FlagAndCoinLayoutOnFourByThreeAndWideScreens) {
