@@ -9,6 +9,7 @@
 
 #include "FakeContact.h"
 #include "RaceTestSupport.h"
+#include "app/DesktopActivity.h"
 #include "app/GameState.h"
 #include "course/TerrainLayer.h"
 #include "race/CarCamera.h"
@@ -74,7 +75,7 @@ std::string panelCount(HelloWorld* race) {
 }
 }  // namespace
 
-TEST(RaceSetUp, ScalesCarStartLogAndSilentMusic) {
+TEST(RaceSetUp, ScalesCarStartLogBannerAndSilentMusic) {
     struct Case {
         float w, h;
         int theme, car, level;
@@ -93,8 +94,10 @@ TEST(RaceSetUp, ScalesCarStartLogAndSilentMusic) {
         LevelNumber = c.level;
         levelClear = 1;
         eng::clearLogLines();
+        installDesktopActivityStandIn(true);
         HelloWorld* race = HelloWorld::create();
         ASSERT_NE(race, nullptr);
+        EXPECT_TRUE(desktopBannerShown());
         EXPECT_FLOAT_EQ(race->getScaleX(), c.scaleX) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(race->getScaleY(), c.scaleY) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(race->getScaleMin(), c.scaleMin) << c.w << "x" << c.h;
