@@ -181,6 +181,7 @@ void Controls::scheduleManageBool() {
     jump(false);
     jumpBusy = false;
     _touchOnGrass = kJumpLocked;
+    // Same key as the set-up call, so a set-up timer still pending is replaced and cannot cut this lock short.
     scheduleOnce([this](float) { scheduleManageBool2(); }, kJumpLockSeconds, "scheduleManageBool2");
 }
 
