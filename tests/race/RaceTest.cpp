@@ -561,6 +561,24 @@ TEST(RaceExit, ReachingTheFlagStopsTheRaceAndShowsThePanelAfterADelay) {
     EXPECT_EQ(race->getCar()->getBody()->GetPosition(), stoppedAt);
 }
 
+TEST(RaceExit, ACoinPickedInTheFlagsFrameStillCounts) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(endFlagStaus);
+    eng::Sprite* coin = race->getCoins()[0];
+    putOnCar(race, race->getCourse()->getEngFalgSprite());
+    putOnCar(race, coin);
+    game.frames(1);
+    EXPECT_EQ(levelClear, 1);
+    EXPECT_EQ(coin->getTag(), -1);
+    EXPECT_EQ(race->getRaceCoins(), 6);
+    EXPECT_EQ(game.storedInt("PhoneCoinValue"), 6);
+    game.seconds(0.5);
+    ASSERT_NE(race->getCompletePanel(), nullptr);
+    EXPECT_EQ(panelCount(race), "6");
+}
+
 TEST(RaceCourse, FlagAndCoinLayoutOnFourByThreeAndWideScreens) {
     struct Case {
         float w, h;
