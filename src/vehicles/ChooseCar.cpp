@@ -114,6 +114,10 @@ void ChooseCar::stepCar(int step) {
     eng::AudioEngine::getInstance()->stopAllEffects();
     click();
     if (valid(displayed_ + step)) showCar(displayed_ + step);
+    // Only a press dims an arrow: the screen opens on car 1 with both arrows lit. The arrows stay
+    // pressable at the ends of the row (a press there only clicks).
+    prevArrow_->setOpacity(displayed_ == 1 ? kArrowAtEnd : kArrowActive);
+    nextArrow_->setOpacity(displayed_ == kCarCount ? kArrowAtEnd : kArrowActive);
 }
 
 void ChooseCar::showCar(int car) {
@@ -122,9 +126,6 @@ void ChooseCar::showCar(int car) {
     displayed_ = car;
     selectedCar = car;
     levelNext_->setVisible(isCarOwned(car));
-    // The arrows read as spent at the ends of the row; they stay pressable (a press only clicks).
-    prevArrow_->setOpacity(car == 1 ? kArrowAtEnd : kArrowActive);
-    nextArrow_->setOpacity(car == kCarCount ? kArrowAtEnd : kArrowActive);
     refreshShop();
 }
 

@@ -12,9 +12,10 @@
 
 class ChooseCar : public MenuScreen {
 public:
-    /// Opacity of an arrow that cannot step further (car 1 for previous, car 8 for next).
+    /// Opacity of an arrow after a press that left the row at its end on that arrow's side (car 1
+    /// for previous, car 8 for next).
     static constexpr std::uint8_t kArrowAtEnd = 100;
-    /// Opacity of an arrow that can step.
+    /// Opacity of an arrow that can step, and of both arrows on entry.
     static constexpr std::uint8_t kArrowActive = 255;
 
     /// A new scene named "ChooseCar" holding a new ChooseCar layer.
@@ -71,7 +72,7 @@ private:
     void loadVehicle();
     /// Stops effects, clicks, and shows the car `step` away when there is one.
     void stepCar(int step);
-    /// Shows `car` alone, records it in `selectedCar`, the go picture and arrows to match.
+    /// Shows `car` alone, records it in `selectedCar`, the go picture to match.
     void showCar(int car);
     /// Badges, price labels and the status line from the store.
     void refreshShop();

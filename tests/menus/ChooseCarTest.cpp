@@ -48,7 +48,8 @@ TEST(ChooseCar, StepsThroughTheEightCarsWithSelectedCarFollowing) {
     ChooseCar* screen = openCarScreen(game);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(selectedCar, 1);
-    EXPECT_EQ(screen->prevArrow()->getOpacity(), ChooseCar::kArrowAtEnd);
+    // Both arrows start lit; only a press of previous on car 1 or 2 dims previous.
+    EXPECT_EQ(screen->prevArrow()->getOpacity(), ChooseCar::kArrowActive);
     EXPECT_EQ(screen->nextArrow()->getOpacity(), ChooseCar::kArrowActive);
 
     auto expectShowing = [&](int car) {
