@@ -35,6 +35,16 @@ std::vector<double> bareSteps(b2World* world) {
     }
     return steps;
 }
+// The frame figures of one run beside those of bare world steps of the same world.
+void reportFrameAgainstStep(benchmark::State& state, const std::vector<double>& frames,
+                            const std::vector<double>& steps) {
+    const double frameMedian = percentile(frames, 0.5);
+    const double stepMedian = percentile(steps, 0.5);
+    state.counters["frame_median_us"] = frameMedian;
+    state.counters["frame_p99_us"] = percentile(frames, 0.99);
+    state.counters["step_median_us"] = stepMedian;
+    state.counters["frame_per_step"] = stepMedian > 0 ? frameMedian / stepMedian : 0;
+}
 }  // namespace
 
 // One whole headless frame of a race mid-course with the forward pedal held: the director's tick
@@ -60,12 +70,7 @@ static void BM_RaceFrameMidCourse(benchmark::State& state) {
 
     const std::vector<double> steps = bareSteps(race->getWorld());
     game.up(0);
-    const double frameMedian = percentile(frames, 0.5);
-    const double stepMedian = percentile(steps, 0.5);
-    state.counters["frame_median_us"] = frameMedian;
-    state.counters["frame_p99_us"] = percentile(frames, 0.99);
-    state.counters["step_median_us"] = stepMedian;
-    state.counters["frame_per_step"] = stepMedian > 0 ? frameMedian / stepMedian : 0;
+    reportFrameAgainstStep(state, frames, steps);
     state.counters["car_from_m"] = startX;
     state.counters["car_to_m"] = endX;
     state.counters["bodies"] = race->getWorld()->GetBodyCount();
@@ -92,12 +97,7 @@ static void BM_RaceLogicAndPhysicsMidCourse(benchmark::State& state) {
     }
     const std::vector<double> steps = bareSteps(race->getWorld());
     game.up(0);
-    const double frameMedian = percentile(frames, 0.5);
-    const double stepMedian = percentile(steps, 0.5);
-    state.counters["frame_median_us"] = frameMedian;
-    state.counters["frame_p99_us"] = percentile(frames, 0.99);
-    state.counters["step_median_us"] = stepMedian;
-    state.counters["frame_per_step"] = stepMedian > 0 ? frameMedian / stepMedian : 0;
+    reportFrameAgainstStep(state, frames, steps);
     state.counters["car_to_m"] = race->getCar()->getBody()->GetPosition().x;
 }
 BENCHMARK(BM_RaceLogicAndPhysicsMidCourse)->Iterations(3000)->Unit(benchmark::kMicrosecond);
@@ -149,13 +149,17 @@ BENCHMARK(BM_Level1RaceHeldForward)->Iterations(3)->Unit(benchmark::kMillisecond
 
 // Frames of an ice race mid-course right after its largest spawn (six snowballs, each on its
 // own body), and right after the tenth such spawn. Each iteration spawns ahead of the car and
-// times the 120 frames that follow while the balls fall, roll and freeze.
-static void BM_RaceFrameAfterObstacleSpawns(benchmark::State& state) {
+// times the 120 frames that follow while the balls fall and roll. `wholeFrame` times the
+// director's whole tick (the balls freeze after 1 s, as in play); otherwise only the course's
+// edge window and the race frame loop run, the freezes never do, and all balls stay dynamic:
+// the dearer case.
+static void raceFramesAfterObstacleSpawns(benchmark::State& state, bool wholeFrame) {
     GameHarness game;
     HelloWorld* race = startRace(game, 7, 1, 9);
     game.down(0, kForwardX, kPedalY);
     holdPedal(game, kForwardX, 60 * 15);
     TerrainLayer* course = race->getCourse();
+    constexpr float dt = 1.0f / 60;
     std::vector<eng::Sprite*> spawned;
     std::vector<double> afterFirst, afterTenth;
     int spawns = 0;
@@ -166,9 +170,14 @@ static void BM_RaceFrameAfterObstacleSpawns(benchmark::State& state) {
         ++spawns;
         std::vector<double>* samples = spawns == 1 ? &afterFirst : spawns == 10 ? &afterTenth : nullptr;
         for (int f = 0; f < 120; ++f) {
-            game.move(0, kForwardX + float(++wiggle % 2), kPedalY);
+            if (wholeFrame) game.move(0, kForwardX + float(++wiggle % 2), kPedalY);
             const auto t0 = Clock::now();
-            game.frames(1);
+            if (wholeFrame) {
+                game.frames(1);
+            } else {
+                course->update(dt);
+                race->update(dt);
+            }
             if (samples) samples->push_back(microseconds(t0, Clock::now()));
         }
     }
@@ -179,40 +188,9 @@ static void BM_RaceFrameAfterObstacleSpawns(benchmark::State& state) {
     state.counters["after_10_p99_us"] = percentile(afterTenth, 0.99);
     state.counters["bodies"] = race->getWorld()->GetBodyCount();
 }
+static void BM_RaceFrameAfterObstacleSpawns(benchmark::State& state) { raceFramesAfterObstacleSpawns(state, true); }
 BENCHMARK(BM_RaceFrameAfterObstacleSpawns)->Iterations(10)->Unit(benchmark::kMillisecond);
-
-// The race's own logic and physics (course edge window and race frame loop, as in
-// BM_RaceLogicAndPhysicsMidCourse) after one and after ten six-ball spawns. The director does
-// not tick here, so the balls' delayed freezes never run and all of them stay dynamic: the
-// dearer case.
-static void BM_RaceLogicAfterObstacleSpawns(benchmark::State& state) {
-    GameHarness game;
-    HelloWorld* race = startRace(game, 7, 1, 9);
-    game.down(0, kForwardX, kPedalY);
-    holdPedal(game, kForwardX, 60 * 15);
-    TerrainLayer* course = race->getCourse();
-    constexpr float dt = 1.0f / 60;
-    std::vector<eng::Sprite*> spawned;
-    std::vector<double> afterFirst, afterTenth;
-    int spawns = 0;
-    for (auto _ : state) {
-        const b2Vec2 car = race->getCar()->getBody()->GetPosition();
-        course->initObstaclesVariant(race->getWorld(), eng::Vec2(car.x * 32.0f, car.y * 32.0f + 100.0f), spawned, 4, 1);
-        ++spawns;
-        std::vector<double>* samples = spawns == 1 ? &afterFirst : spawns == 10 ? &afterTenth : nullptr;
-        for (int f = 0; f < 120; ++f) {
-            const auto t0 = Clock::now();
-            course->update(dt);
-            race->update(dt);
-            if (samples) samples->push_back(microseconds(t0, Clock::now()));
-        }
-    }
-    game.up(0);
-    state.counters["after_1_median_us"] = percentile(afterFirst, 0.5);
-    state.counters["after_1_p99_us"] = percentile(afterFirst, 0.99);
-    state.counters["after_10_median_us"] = percentile(afterTenth, 0.5);
-    state.counters["after_10_p99_us"] = percentile(afterTenth, 0.99);
-}
+static void BM_RaceLogicAfterObstacleSpawns(benchmark::State& state) { raceFramesAfterObstacleSpawns(state, false); }
 BENCHMARK(BM_RaceLogicAfterObstacleSpawns)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

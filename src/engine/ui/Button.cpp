@@ -32,19 +32,7 @@ void Button::loadTextures(const std::string& normalImage, const std::string& sel
 }
 
 void Button::replaceImage(Sprite*& slot, const std::string& file) {
-    if (slot) removeChild(slot);
-    slot = nullptr;
-    if (!file.empty()) {
-        slot = Sprite::create(file);
-        if (slot) addChild(slot);
-    }
-    setContentSize(normal_ ? normal_->getContentSize() : Size());
-    const Vec2 centre(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
-    for (Sprite* s : {normal_, pressed_, disabled_})
-        if (s) {
-            s->setAnchorPoint(Vec2(0.5f, 0.5f));
-            s->setPosition(centre);
-        }
+    detail::replaceStatePicture(this, slot, file, {&normal_, &pressed_, &disabled_});
     refreshImages();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/WidgetTouch.h"
 
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 
 namespace eng::detail {
@@ -28,5 +29,23 @@ bool touchHits(const Node* node, const Vec2& worldPoint) {
 }
 
 bool isDrag(const Touch* touch) { return touch->getLocation().distance(touch->getStartLocation()) > kTapSlop; }
+
+void replaceStatePicture(Node* owner, Sprite*& slot, const std::string& file,
+                         std::initializer_list<Sprite* const*> states) {
+    if (slot) owner->removeChild(slot);
+    slot = nullptr;
+    if (!file.empty()) {
+        slot = Sprite::create(file);
+        if (slot) owner->addChild(slot);
+    }
+    const Sprite* normal = states.size() ? *states.begin()[0] : nullptr;
+    owner->setContentSize(normal ? normal->getContentSize() : Size());
+    const Vec2 centre(owner->getContentSize().width * 0.5f, owner->getContentSize().height * 0.5f);
+    for (Sprite* const* state : states)
+        if (*state) {
+            (*state)->setAnchorPoint(Vec2(0.5f, 0.5f));
+            (*state)->setPosition(centre);
+        }
+}
 
 }  // namespace eng::detail

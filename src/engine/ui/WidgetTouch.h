@@ -1,11 +1,15 @@
 #pragma once
-// Engine-internal: the touch rules every widget shares (hit tests, visibility, taps inside a
-// scroll view).
+// Engine-internal: what every picture widget shares — the touch rules (hit tests, visibility,
+// taps inside a scroll view) and how its state pictures are swapped.
+
+#include <initializer_list>
+#include <string>
 
 #include "engine/input/Events.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
+class Sprite;
 namespace ui { class ScrollView; }
 
 namespace detail {
@@ -22,6 +26,11 @@ ui::ScrollView* enclosingScrollView(const Node* node);
 bool touchHits(const Node* node, const Vec2& worldPoint);
 /// True when the finger has wandered further than the tap slop from where it went down.
 bool isDrag(const Touch* touch);
+
+/// Puts a picture of `file` (none when empty) in `slot` as a child of `owner`, then sizes the
+/// owner to its normal picture (the first of `states`) and centres every state picture in it.
+void replaceStatePicture(Node* owner, Sprite*& slot, const std::string& file,
+                         std::initializer_list<Sprite* const*> states);
 
 }  // namespace detail
 }  // namespace eng
