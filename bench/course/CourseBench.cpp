@@ -1,31 +1,17 @@
 // Building a course (construction, profile, meshes, first edges) and the per-frame edge window.
 // Targets: a course in at most 2 ms, a frame's window rebuild in at most 20 us, and no heap
-// allocation in the per-frame work (counted by the global operator new below).
+// allocation in the per-frame work (counted by the replaced global operator new).
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "HeapCounter.h"
 #include "app/GameState.h"
 #include "course/TerrainLayer.h"
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 
-namespace {
-std::atomic<long> heapAllocations{0};
-}  // namespace
-
-// Out of line so the compiler pairs every allocation with the matching free below.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    heapAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using testsupport::heapAllocations;
 
 namespace {
 

@@ -2,24 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "CourseFixture.h"
+#include "HeapCounter.h"
 
-namespace {
-std::atomic<long> heapAllocations{0};
-}  // namespace
-
-// Out of line so the compiler pairs every allocation with the matching free below.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    heapAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using testsupport::heapAllocations;
 
 namespace {
 
