@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 #include "GameHarness.h"
 #include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "course/ObstacleSpawns.h"
 #include "course/TerrainLayer.h"
 #include "race/HelloWorld.h"
 
@@ -32,11 +34,6 @@ std::set<std::string> manifest() {
     return names;
 }
 
-// How many obstacle variants (and, for the beach, umbrella sets) each theme has.
-struct ThemeVariants { int variants; int umbrellaSets; };
-constexpr ThemeVariants kVariants[] = {{3, 1}, {2, 1}, {2, 1}, {3, 1}, {3, 1}, {2, 1}, {4, 1}, {3, 2}};
-static_assert(std::size(kVariants) == 8);
-
 }  // namespace
 
 TEST(AssetPack, EveryFileTheGameAsksForExists) {
@@ -54,9 +51,9 @@ TEST(AssetPack, EveryFileTheGameAsksForExists) {
             ASSERT_NE(race, nullptr) << theme << "/" << car;
             if (car != 1) continue;
             std::vector<eng::Sprite*> obstacles;
-            const auto& v = kVariants[theme - 1];
-            for (int variant = 1; variant <= v.variants; ++variant)
-                for (int set = 1; set <= v.umbrellaSets; ++set)
+            const auto& rule = course::kThemeObstacleRules[std::size_t(theme - 1)];
+            for (int variant = 1; variant <= rule.count; ++variant)
+                for (int set = 1; set <= std::max(1, rule.setCount); ++set)
                     race->getCourse()->initObstaclesVariant(race->getWorld(), eng::Vec2(0, 400), obstacles, variant, set);
             EXPECT_FALSE(obstacles.empty()) << "theme " << theme;
             race->alertOnCompleteLevel();
