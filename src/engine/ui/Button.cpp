@@ -54,13 +54,7 @@ void Button::onEnter() {
     Node::onEnter();
     if (listening_) return;
     listening_ = true;
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this, listener](Touch* t, Event*) { return touchBegan(t, listener); };
-    listener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
-    listener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t, false); };
-    listener->onTouchCancelled = [this](Touch* t, Event*) { touchEnded(t, true); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    detail::listenForTouches(this);
 }
 
 bool Button::touchBegan(Touch* touch, EventListenerTouchOneByOne* listener) {

@@ -99,13 +99,7 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     setPosition(0.0f, 0.0f);
     for (MenuItem* item : items)
         if (item) addChild(item);
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this, listener](Touch* t, Event*) { return touchBegan(t, listener); };
-    listener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
-    listener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t, false); };
-    listener->onTouchCancelled = [this](Touch* t, Event*) { touchEnded(t, true); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    detail::listenForTouches(this);
     return true;
 }
 

@@ -13,6 +13,11 @@
 
 namespace eng {
 
+namespace detail {
+template <class Widget>
+void listenForTouches(Widget* widget);
+}  // namespace detail
+
 class MenuItem;
 using MenuCallback = std::function<void(MenuItem*)>;
 
@@ -88,6 +93,8 @@ public:
 
 private:
     MenuItem* itemAt(Touch* touch) const;
+    template <class Widget>
+    friend void detail::listenForTouches(Widget* widget);
     bool touchBegan(Touch* touch, EventListenerTouchOneByOne* listener);
     void touchMoved(Touch* touch);
     void touchEnded(Touch* touch, bool cancelled);
@@ -128,6 +135,8 @@ protected:
 private:
     void refreshImages();
     void replaceImage(Sprite*& slot, const std::string& file);
+    template <class Widget>
+    friend void detail::listenForTouches(Widget* widget);
     bool touchBegan(Touch* touch, EventListenerTouchOneByOne* listener);
     void touchMoved(Touch* touch);
     void touchEnded(Touch* touch, bool cancelled);

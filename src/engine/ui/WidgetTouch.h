@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/director/Director.h"
 #include "engine/input/Events.h"
 #include "engine/scene/Node.h"
 
@@ -26,6 +27,19 @@ ui::ScrollView* enclosingScrollView(const Node* node);
 bool touchHits(const Node* node, const Vec2& worldPoint);
 /// True when the finger has wandered further than the tap slop from where it went down.
 bool isDrag(const Touch* touch);
+
+/// Registers a swallowing one-by-one touch listener on `widget` that hands each phase to its
+/// touchBegan(touch, listener), touchMoved(touch) and touchEnded(touch, cancelled).
+template <class Widget>
+void listenForTouches(Widget* widget) {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [widget, listener](Touch* t, Event*) { return widget->touchBegan(t, listener); };
+    listener->onTouchMoved = [widget](Touch* t, Event*) { widget->touchMoved(t); };
+    listener->onTouchEnded = [widget](Touch* t, Event*) { widget->touchEnded(t, false); };
+    listener->onTouchCancelled = [widget](Touch* t, Event*) { widget->touchEnded(t, true); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, widget);
+}
 
 /// Puts a picture of `file` (none when empty) in `slot` as a child of `owner`, then sizes the
 /// owner to its normal picture (the first of `states`) and centres every state picture in it.
