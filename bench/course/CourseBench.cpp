@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include "EngineScope.h"
 #include "HeapCounter.h"
 #include "app/GameState.h"
 #include "course/TerrainLayer.h"
@@ -16,29 +17,25 @@ using testsupport::heapAllocations;
 namespace {
 
 /// A headless engine with a 1024 x 768 view, the jungle theme and the asset pack.
-struct Engine {
-    Engine() : platform(eng::HeadlessPlatform::Options{}) {
-        eng::setLogEcho(false);
-        eng::Director::getInstance()->setOpenGLView(eng::GLView::create("bench"));
-        resetGameGlobals();
-        selectedTheme = 1;
-    }
-    ~Engine() {
-        eng::Director::getInstance()->reset();
-        eng::ReleasePool::drain();
-    }
-    eng::HeadlessPlatform platform;
+struct Engine : testsupport::EngineScope {
+    Engine() { selectedTheme = 1; }
 };
+
+/// A course on `world` as the race builds it: profile, meshes and the first edges.
+eng::RefPtr<TerrainLayer> buildCourse(b2World& world) {
+    eng::RefPtr<TerrainLayer> course = TerrainLayer::create();
+    course->initWorld(&world);
+    course->generateXYPoints();
+    course->generateMeshes();
+    course->updatePhysics(0, 1024);
+    return course;
+}
 
 void BM_BuildCourse(benchmark::State& state) {
     Engine engine;
     for (auto _ : state) {
         b2World world(b2Vec2(0.0f, -8.0f));
-        eng::RefPtr<TerrainLayer> course = TerrainLayer::create();
-        course->initWorld(&world);
-        course->generateXYPoints();
-        course->generateMeshes();
-        course->updatePhysics(0, 1024);
+        eng::RefPtr<TerrainLayer> course = buildCourse(world);
         benchmark::DoNotOptimize(course->getGroundVertices()[777]);
         state.PauseTiming();
         course.reset();
@@ -53,11 +50,7 @@ BENCHMARK(BM_BuildCourse)->Unit(benchmark::kMicrosecond);
 void BM_EdgeWindowFrame(benchmark::State& state) {
     Engine engine;
     b2World world(b2Vec2(0.0f, -8.0f));
-    eng::RefPtr<TerrainLayer> course = TerrainLayer::create();
-    course->initWorld(&world);
-    course->generateXYPoints();
-    course->generateMeshes();
-    course->updatePhysics(0, 1024);
+    eng::RefPtr<TerrainLayer> course = buildCourse(world);
     const float dt = 1.0f / 60.0f;
     float x = 112.0f;
     for (int n = 0; n < 600; ++n) {
@@ -84,11 +77,7 @@ BENCHMARK(BM_EdgeWindowFrame)->Unit(benchmark::kMicrosecond);
 void BM_EdgeWindowFrameWithStep(benchmark::State& state) {
     Engine engine;
     b2World world(b2Vec2(0.0f, -8.0f));
-    eng::RefPtr<TerrainLayer> course = TerrainLayer::create();
-    course->initWorld(&world);
-    course->generateXYPoints();
-    course->generateMeshes();
-    course->updatePhysics(0, 1024);
+    eng::RefPtr<TerrainLayer> course = buildCourse(world);
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(eng::toMetres(400.0f), eng::toMetres(370.0f));

@@ -41,9 +41,8 @@ b2Body* bodyOf(b2World* world, const eng::Node* node) {
     return nullptr;
 }
 
-// Puts the car just short of the flag and holds forward until the flag is reached, then waits
-// for the panel's bounce to end.
-void reachFlag(GameHarness& game, HelloWorld* race) {
+// Puts the car just short of the flag and holds forward until the flag is reached.
+void driveOntoFlag(GameHarness& game, HelloWorld* race) {
     const eng::Sprite* flag = race->getCourse()->getEngFalgSprite();
     ASSERT_NE(flag, nullptr);
     shiftCar(race, eng::toMetres(flag->getPositionX()) - 4.0f - race->getCar()->getBody()->GetPosition().x, 1.0f);
@@ -51,6 +50,12 @@ void reachFlag(GameHarness& game, HelloWorld* race) {
     for (int i = 0; i < 600 && levelClear == 0; ++i) holdPedal(game, kForwardX, 1);
     game.up(0);
     ASSERT_EQ(levelClear, 1);
+}
+
+// Reaches the flag, then waits for the panel's bounce to end.
+void reachFlag(GameHarness& game, HelloWorld* race) {
+    driveOntoFlag(game, race);
+    if (::testing::Test::HasFatalFailure()) return;
     game.seconds(1.0);
     ASSERT_NE(race->getCompletePanel(), nullptr);
 }
@@ -534,13 +539,7 @@ TEST(RaceExit, ReachingTheFlagStopsTheRaceAndShowsThePanelAfterADelay) {
     putOnCar(race, race->getCoins()[0]);
     game.frames(1);
     ASSERT_TRUE(race->isObstacleGateSet());
-    const eng::Sprite* flag = race->getCourse()->getEngFalgSprite();
-    ASSERT_NE(flag, nullptr);
-    shiftCar(race, eng::toMetres(flag->getPositionX()) - 4.0f - race->getCar()->getBody()->GetPosition().x, 1.0f);
-    game.down(0, kForwardX, kPedalY);
-    for (int i = 0; i < 600 && levelClear == 0; ++i) holdPedal(game, kForwardX, 1);
-    game.up(0);
-    ASSERT_EQ(levelClear, 1);
+    ASSERT_NO_FATAL_FAILURE(driveOntoFlag(game, race));
     EXPECT_FALSE(endFlagStaus);
     const b2Vec2 stoppedAt = race->getCar()->getBody()->GetPosition();
 
