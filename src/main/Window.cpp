@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
+#include "app/GameState.h"
 #include "engine/Engine.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
@@ -21,6 +22,24 @@ eng::VirtualFingers drivingButtons(const eng::Size& visible) {
             eng::Vec2(110.0f * sx, 250.0f * sy)};
 }
 
+// A remembered window smaller than the game can lay out, or absurdly large, is not restored.
+constexpr int kMinWindowWidth = 320;
+constexpr int kMinWindowHeight = 200;
+constexpr int kMaxWindowSide = 16384;
+
+bool restorable(int width, int height) {
+    return width >= kMinWindowWidth && height >= kMinWindowHeight && width <= kMaxWindowSide &&
+           height <= kMaxWindowSide;
+}
+
+void rememberWindow(const eng::WindowPlacement& placement) {
+    if (restorable(placement.width, placement.height)) {
+        stored::WindowWidth.set(placement.width);
+        stored::WindowHeight.set(placement.height);
+    }
+    stored::WindowFullscreen.set(placement.fullscreen);
+}
+
 bool haveDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -29,7 +48,7 @@ bool haveDisplay() {
 
 }  // namespace
 
-int runWindow(const runner::Options& options) {
+int runWindow(const runner::Options& options, bool sizeGiven) {
     if (!haveDisplay()) {
         std::cerr << "critterdrive: no display to open a window on (DISPLAY is not set); "
                      "the headless runner works without one: critterdrive --headless --script FILE\n";
@@ -38,6 +57,12 @@ int runWindow(const runner::Options& options) {
     eng::UserDefault::getInstance()->openAt(options.dataDir.empty() ? eng::defaultDataDir() : options.dataDir);
     eng::SdlPlatform::Options sdl;
     sdl.size = options.size;
+    // The game comes back as it was left: the last window size (the layout follows it) and
+    // fullscreen, unless the command line asked for a size.
+    const int width = stored::WindowWidth.get(), height = stored::WindowHeight.get();
+    if (!sizeGiven && restorable(width, height)) sdl.size = eng::Size(float(width), float(height));
+    sdl.fullscreen = !sizeGiven && stored::WindowFullscreen.get();
+    sdl.windowChanged = rememberWindow;
     sdl.assetRoot = options.assetRoot;
     sdl.seed = options.seed;
     sdl.virtualFingers = drivingButtons;
