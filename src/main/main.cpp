@@ -22,6 +22,11 @@ void usage(std::ostream& out) {
            "                    [--render] [--script FILE|-]\n";
 }
 
+std::string defaultAssets() {
+    const std::string installed = installedAssetRoot();
+    return installed.empty() ? std::string(CRITTERDRIVE_ASSET_DIR) : installed;
+}
+
 void help(std::ostream& out) {
     out << "Critterdrive " CRITTERDRIVE_VERSION " - a side-scrolling driving game for small children.\n\n";
     usage(out);
@@ -29,7 +34,7 @@ void help(std::ostream& out) {
            "  --size WxH      window (or headless screen) size in points; without it the window\n"
            "                  opens as it was last left (default 1024x768)\n"
            "  --data DIR      keep progress in DIR (default $XDG_DATA_HOME/critterdrive)\n"
-           "  --assets DIR    read the asset pack from DIR (default: the installed pack)\n"
+           "  --assets DIR    read the asset pack from DIR (default " << defaultAssets() << ")\n"
            "  --seed N        seed of the game's random numbers (default 1)\n"
            "  --offline       the game sees no network connection\n"
            "  --headless      run without a window, reading runner commands (see README)\n"
