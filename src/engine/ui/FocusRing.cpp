@@ -24,7 +24,7 @@ bool isPressable(const Node* node) {
         return item->isEnabled() && (!menu || menu->isEnabled());
     }
     if (const auto* button = dynamic_cast<const ui::Button*>(node)) return button->isEnabled() && button->isTouchEnabled();
-    return false;
+    return node->isFocusable();
 }
 
 Rect boxOf(const Rect& local, const AffineTransform& t) {
@@ -104,14 +104,17 @@ bool FocusRing::refocus() {
     if (focused_ && std::find(all.begin(), all.end(), focused_.get()) != all.end()) return true;
     focused_.reset();
     if (all.empty()) return false;
-    // A fresh screen starts on the widget nearest its middle (where its main button sits).
+    // A fresh screen starts on its biggest widget (its main button), the one nearer the middle of equals.
     const Size visible = Director::getInstance()->getVisibleSize();
     const Vec2 middle(visible.width * 0.5f, visible.height * 0.5f);
     Node* best = nullptr;
-    float bestDistance = INFINITY;
+    float bestArea = -1.0f, bestDistance = INFINITY;
     for (Node* node : all) {
-        const float d = centreOf(screenBox(node)).distance(middle);
-        if (d < bestDistance) {
+        const Rect box = screenBox(node);
+        const float area = std::round(box.size.width * box.size.height);
+        const float d = centreOf(box).distance(middle);
+        if (area > bestArea || (area == bestArea && d < bestDistance)) {
+            bestArea = area;
             bestDistance = d;
             best = node;
         }

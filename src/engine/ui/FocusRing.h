@@ -33,8 +33,8 @@ public:
     Node* focused() const;
     /// True once the pad walked the screens (until reset); the highlight then follows scene changes.
     bool isActive() const { return active_; }
-    /// The widgets the pad can reach on the running scene, in drawing order: enabled, shown buttons
-    /// and items of enabled menus that lie on screen (or in a scroll view that does) and are not
+    /// The widgets the pad can reach on the running scene, in drawing order: enabled, shown buttons,
+    /// items of enabled menus and nodes marked focusable that lie on screen (or in a scroll view that does) and are not
     /// drawn under another reachable widget's centre.
     static std::vector<Node*> reachable();
     /// The widget's bounding box in screen points (y up).
