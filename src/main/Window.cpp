@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
-#include "app/GameState.h"
 #include "engine/Engine.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
 #include "main/Window.h"
+#include "main/WindowMemory.h"
 
 namespace {
 
@@ -20,24 +20,6 @@ eng::VirtualFingers drivingButtons(const eng::Size& visible) {
     const float sy = visible.height / 768.0f;
     return {eng::Vec2(visible.width - 110.0f * sx, 110.0f * sy), eng::Vec2(visible.width - 365.0f * sx, 110.0f * sy),
             eng::Vec2(110.0f * sx, 250.0f * sy)};
-}
-
-// A remembered window smaller than the game can lay out, or absurdly large, is not restored.
-constexpr int kMinWindowWidth = 320;
-constexpr int kMinWindowHeight = 200;
-constexpr int kMaxWindowSide = 16384;
-
-bool restorable(int width, int height) {
-    return width >= kMinWindowWidth && height >= kMinWindowHeight && width <= kMaxWindowSide &&
-           height <= kMaxWindowSide;
-}
-
-void rememberWindow(const eng::WindowPlacement& placement) {
-    if (restorable(placement.width, placement.height)) {
-        stored::WindowWidth.set(placement.width);
-        stored::WindowHeight.set(placement.height);
-    }
-    stored::WindowFullscreen.set(placement.fullscreen);
 }
 
 bool haveDisplay() {
@@ -59,10 +41,12 @@ int runWindow(const runner::Options& options, bool sizeGiven) {
     sdl.size = options.size;
     // The game comes back as it was left: the last window size (the layout follows it) and
     // fullscreen, unless the command line asked for a size.
-    const int width = stored::WindowWidth.get(), height = stored::WindowHeight.get();
-    if (!sizeGiven && restorable(width, height)) sdl.size = eng::Size(float(width), float(height));
-    sdl.fullscreen = !sizeGiven && stored::WindowFullscreen.get();
-    sdl.windowChanged = rememberWindow;
+    if (!sizeGiven) {
+        const RememberedWindow last = rememberedWindow();
+        if (last.size.width > 0.0f) sdl.size = last.size;
+        sdl.fullscreen = last.fullscreen;
+    }
+    sdl.windowChanged = [](const eng::WindowPlacement& p) { rememberWindow(p.width, p.height, p.fullscreen); };
     sdl.assetRoot = options.assetRoot;
     sdl.seed = options.seed;
     sdl.virtualFingers = drivingButtons;

@@ -62,6 +62,28 @@ bool onScreen(const Node* node, const Rect& screen) {
 
 EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
+// Four untextured quads framing `box`, `gap` points out from it and `width` points wide.
+void frame(RenderQueue& queue, const Rect& box, float gap, float width, Color4B color) {
+    const float x0 = box.getMinX() - gap - width, x1 = box.getMaxX() + gap;
+    const float y0 = box.getMinY() - gap - width, y1 = box.getMaxY() + gap;
+    const float outerW = x1 + width - x0, outerH = y1 + width - y0;
+    const Rect sides[4] = {Rect(x0, y0, outerW, width), Rect(x0, y1, outerW, width),
+                           Rect(x0, y0 + width, width, outerH - 2 * width), Rect(x1, y0 + width, width, outerH - 2 * width)};
+    for (const Rect& r : sides) {
+        QuadCommand quad;
+        quad.corners[0] = Vec2(r.getMinX(), r.getMinY());
+        quad.corners[1] = Vec2(r.getMaxX(), r.getMinY());
+        quad.corners[2] = Vec2(r.getMaxX(), r.getMaxY());
+        quad.corners[3] = Vec2(r.getMinX(), r.getMaxY());
+        quad.uv[0] = Vec2(0, 1);
+        quad.uv[1] = Vec2(1, 1);
+        quad.uv[2] = Vec2(1, 0);
+        quad.uv[3] = Vec2(0, 0);
+        quad.color = color;
+        queue.add(quad);
+    }
+}
+
 }  // namespace
 
 Rect FocusRing::screenBox(const Node* node) {
@@ -182,24 +204,8 @@ void FocusRing::draw(RenderQueue& queue) {
         if (!refocus()) return;
     }
     const Rect box = screenBox(focused_.get());
-    const float g = kOutlineGap, w = kOutlineWidth;
-    const float x0 = box.getMinX() - g - w, x1 = box.getMaxX() + g, y0 = box.getMinY() - g - w, y1 = box.getMaxY() + g;
-    const float outerW = x1 + w - x0, outerH = y1 + w - y0;
-    const Rect sides[4] = {Rect(x0, y0, outerW, w), Rect(x0, y1, outerW, w), Rect(x0, y0 + w, w, outerH - 2 * w),
-                           Rect(x1, y0 + w, w, outerH - 2 * w)};
-    for (const Rect& r : sides) {
-        QuadCommand quad;
-        quad.corners[0] = Vec2(r.getMinX(), r.getMinY());
-        quad.corners[1] = Vec2(r.getMaxX(), r.getMinY());
-        quad.corners[2] = Vec2(r.getMaxX(), r.getMaxY());
-        quad.corners[3] = Vec2(r.getMinX(), r.getMaxY());
-        quad.uv[0] = Vec2(0, 1);
-        quad.uv[1] = Vec2(1, 1);
-        quad.uv[2] = Vec2(1, 0);
-        quad.uv[3] = Vec2(0, 0);
-        quad.color = kOutlineColor;
-        queue.add(quad);
-    }
+    frame(queue, box, kOutlineGap - kOutlineEdge, kOutlineWidth + 2 * kOutlineEdge, kOutlineEdgeColor);
+    frame(queue, box, kOutlineGap, kOutlineWidth, kOutlineColor);
 }
 
 void FocusRing::reset() {

@@ -23,9 +23,12 @@ public:
     static constexpr int kPadFinger = 200;
     /// Outline drawn round the highlighted widget, points outside its box and line width.
     static constexpr float kOutlineGap = 4.0f;
-    static constexpr float kOutlineWidth = 5.0f;
-    /// The outline's colour (drawn untextured).
+    static constexpr float kOutlineWidth = 7.0f;
+    /// The outline's colour (drawn untextured), edged both sides in a dark colour so it shows on
+    /// light pictures and dark ones alike.
     static constexpr Color4B kOutlineColor{255, 214, 0, 255};
+    static constexpr Color4B kOutlineEdgeColor{60, 40, 20, 255};
+    static constexpr float kOutlineEdge = 2.0f;
 
     /// A pad button no listener claimed went down (`pressed`) or up.
     void handle(PadButton button, bool pressed);
