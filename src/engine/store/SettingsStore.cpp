@@ -27,6 +27,9 @@ constexpr const char* kTag = "store";
 constexpr const char* kFileName = "settings.db";
 constexpr std::uint32_t kApplicationId = 0x43524456;  // "CRDV"
 constexpr std::int32_t kSchemaVersion = 1;
+// A log this long (about 8 MiB of 4 KiB pages) is folded by the set that grew it, even though
+// that set then pays for the checkpoint: a game that calls checkpoint() never gets this far.
+constexpr int kMaxLogFrames = 2000;
 constexpr int kTypeBool = 1;
 constexpr int kTypeInt = 2;
 // Files SQLite keeps beside a database; they belong to it and move with it.
@@ -404,6 +407,8 @@ SettingsStore::Attach SettingsStore::attach(const std::string& file, std::string
         return Attach::Unusable;
     }
     rc = exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    // Our own hook replaces SQLite's automatic checkpoint, which would run inside a set.
+    sqlite3_wal_hook(db_, &SettingsStore::onCommit, this);
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", -1,
                                 SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
@@ -538,7 +543,23 @@ bool SettingsStore::foldLog(bool always) {
         return false;
     }
     foldFailedAt_.reset();
+    logFrames_ = 0;
     return true;
+}
+
+int SettingsStore::onCommit(void* self, sqlite3*, const char*, int logFrames) {
+    static_cast<SettingsStore*>(self)->logFrames_ = logFrames;
+    return SQLITE_OK;
+}
+
+void SettingsStore::checkpoint() {
+    if (!db_) return;
+    if (!unsaved_.empty()) saveUnsaved(true);
+    // Restarted rather than cut to nothing: the next sets then overwrite the log's pages in place,
+    // cheaper than growing the file again. Closing the store removes the log anyway.
+    if (logFrames_ > 0 &&
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK)
+        logFrames_ = 0;
 }
 
 void SettingsStore::saveUnsaved(bool closing) {
@@ -556,6 +577,7 @@ void SettingsStore::saveUnsaved(bool closing) {
     unsaved_.clear();
     if (saveFailing_) log(kTag, "settings store %s saves again; earlier unsaved changes are now written", path_.c_str());
     saveFailing_ = false;
+    if (logFrames_ >= kMaxLogFrames) foldLog(false);
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::entries() const {

@@ -11,6 +11,10 @@
 //   - synchronous=FULL would also survive a power cut or kernel crash, at about 240 us a set
 //     (an fsync each). Losing the last few changes on power loss is the accepted trade.
 //   - SQLite's checksummed log, recovery and integrity check give damage detection for free.
+//   - Folding the log back into the file (a checkpoint, a few ms with its fsyncs) never
+//     happens inside a set: SQLite's automatic one is off and the game calls checkpoint() at
+//     a scene change. Only a log past about 8 MiB, which a game that calls it never reaches,
+//     is folded by the set that grows it that far.
 //
 // File layout
 //   One table, settings(key TEXT PRIMARY KEY, type INTEGER, value INTEGER) WITHOUT ROWID,
@@ -102,6 +106,11 @@ public:
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
 
+    /// Folds the write-ahead log back into the file so that it starts over, and retries unsaved keys. It
+    /// costs a few milliseconds (fsyncs), so call it where nothing animates, such as a scene change;
+    /// closing does it too. Sets never fold the log themselves and stay durable without this call.
+    void checkpoint();
+
     /// Every stored key, sorted by key.
     std::vector<Entry> entries() const;
     /// The file in use ("" when memory-only).
@@ -122,6 +131,7 @@ private:
     void set(const std::string& key, Type type, int value);
     int writeUnsaved();
     bool foldLog(bool always);
+    static int onCommit(void* self, sqlite3* db, const char* schema, int logFrames);
     void saveUnsaved(bool closing = false);
 
     std::map<std::string, Value, std::less<>> values_;
@@ -131,6 +141,7 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     bool saveFailing_ = false;
     std::string lastError_;  // why the latest write failed
+    int logFrames_ = 0;      // pages in the write-ahead log since it was last emptied
     std::optional<std::chrono::steady_clock::time_point> foldFailedAt_;
 };
 

@@ -131,6 +131,39 @@ TEST_F(StoreTest, ReadsAcrossTypesAbsentKeysAndRetyping) {
     EXPECT_EQ(store->entries(), expected);
 }
 
+// The value of `key` in the database file alone, as if its log were not there.
+int valueInFileAlone(const std::string& file, const char* key) {
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + file + "?immutable=1";
+    EXPECT_EQ(sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key=?1", -1, &stmt, nullptr), SQLITE_OK);
+    sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+    const int value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(StoreTest, SetsLeaveFoldingTheLogToCheckpointAndAnOverlongLogIsFoldedAnyway) {
+    auto store = SettingsStore::open(dir.path());
+    store->setInt("PhoneCoinValue", 0);
+    const std::string before = readFile(file());
+    for (int i = 1; i <= 1500; ++i) store->setInt("PhoneCoinValue", i);  // past SQLite's own 1000-page point
+    EXPECT_EQ(readFile(file()), before) << "a set folded the log into the file";
+
+    store->checkpoint();
+    EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 1500);
+    const auto logSize = fs::file_size(file() + "-wal");
+    for (int i = 1; i <= 100; ++i) store->setInt("PhoneCoinValue", i);
+    EXPECT_EQ(fs::file_size(file() + "-wal"), logSize) << "the log starts over after a checkpoint";
+
+    // A game that never calls checkpoint() still gets a bounded log.
+    for (int i = 1; i <= 2500; ++i) store->setInt("PhoneCoinValue", i);
+    EXPECT_LT(fs::file_size(file() + "-wal"), 2100u * 4096);
+    EXPECT_TRUE(storeLines().empty()) << joinedLines();
+}
+
 // ---- damaged files ----
 
 struct DamageCase {
