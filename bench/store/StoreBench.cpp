@@ -1,7 +1,7 @@
 // Settings store timings. BM_Set times every set on its own and reports the median, the 99th
 // percentile and the worst (p50_us, p99_us, max_us); every 300 sets it calls checkpoint() as a
-// scene change would, timed on its own (checkpoint_us, the median); BM_SetFullSync is the same write with synchronous=FULL,
-// the power-loss-safe setting the store does not use, for comparison.
+// scene change would, timed on its own (checkpoint_us, the median). BM_SetFullSync is the same
+// write with synchronous=FULL, the power-loss-safe setting the store does not use, for comparison.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>

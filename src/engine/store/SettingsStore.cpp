@@ -55,7 +55,8 @@ std::string oddKind(const std::string& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return "";
     if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? "a link to nothing" : "a link that cannot be followed (" + std::string(std::strerror(errno)) + ")";
+        return errno == ENOENT ? "a link to nothing"
+                               : "a link that cannot be followed (" + std::string(std::strerror(errno)) + ")";
     if (S_ISREG(st.st_mode)) return "";
     if (S_ISDIR(st.st_mode)) return "a folder";
     if (S_ISFIFO(st.st_mode)) return "a FIFO";
@@ -322,7 +323,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
         if (kind.empty()) continue;
         const bool kept = path != file && checkHeader(file).kind == Verdict::MayBeOurs && store->loadReadOnly(file);
         log(kTag, "settings store %s is %s, not a regular file; left alone, %s, changes are kept in memory only",
-            path.c_str(), kind.c_str(), kept ? "using the values beside it" : "starting with defaults");
+            path.c_str(), kind.c_str(), kept ? "using the values in settings.db" : "starting with defaults");
         return store;
     }
 
@@ -562,11 +563,11 @@ void SettingsStore::checkpoint() {
         logFrames_ = 0;
 }
 
-void SettingsStore::saveUnsaved(bool closing) {
+void SettingsStore::saveUnsaved(bool foldAlways) {
     // A failed write is most often the log having taken the last free space: folded back into
     // the file and cut to nothing, it gives that space back for the retry.
     int rc = writeUnsaved();
-    if (rc != SQLITE_OK && foldLog(closing)) rc = writeUnsaved();
+    if (rc != SQLITE_OK && foldLog(foldAlways)) rc = writeUnsaved();
     if (rc != SQLITE_OK) {
         if (!saveFailing_)
             log(kTag, "settings store %s cannot save (%s); keeping changes in memory and retrying on the next change",

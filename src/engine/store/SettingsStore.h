@@ -86,7 +86,7 @@ public:
 
     /// Opens or creates the store file "settings.db" inside `dir` (created 0700 with parents if missing).
     /// Never fails and never blocks: a damaged file is moved aside, one clear line is logged under tag "store", and the store starts empty.
-    /// A file that cannot be read or is not a regular file is left alone and the store runs in memory, logging one line.
+    /// A file that cannot be read or is not a regular file is left alone; the store runs in memory and logs one line.
     /// If even the fresh file cannot be created (read-only dir), the store keeps working in memory only and logs that once.
     static std::unique_ptr<SettingsStore> open(const std::string& dir);
     /// An empty store with no file behind it; logs nothing.
@@ -132,7 +132,7 @@ private:
     int writeUnsaved();
     bool foldLog(bool always);
     static int onCommit(void* self, sqlite3* db, const char* schema, int logFrames);
-    void saveUnsaved(bool closing = false);
+    void saveUnsaved(bool foldAlways = false);
 
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> unsaved_;  // keys whose latest value has not reached the file

@@ -526,7 +526,8 @@ TEST_P(NearlyFullDiskTest, EveryCoinOfASessionIsKept) {
     const long room = GetParam();
     const auto skipped = inChild([&] { return storetest::onSmallDisk(dir.path(), room); }, [&] {
         const int kept = coinsKeptAfterReopening(dir / "data");
-        std::printf("[ FIGURE   ] %ld KiB free: %d of %d coin sets kept after reopening\n", room >> 10, kept, kCoinSets);
+        std::printf("[ FIGURE   ] %ld KiB free: %d of %d coin sets kept after reopening\n", room >> 10, kept,
+                    kCoinSets);
         EXPECT_EQ(kept, kCoinSets);
         EXPECT_TRUE(storeLines().empty()) << joinedLines();
     });
@@ -595,10 +596,15 @@ private:
     std::optional<std::string> old_;
 };
 
-unsigned modeOf(const std::string& path) { return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::all); }
+unsigned modeOf(const std::string& path) {
+    return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::all);
+}
 
 TEST_F(StoreTest, FolderFileAndJournalsAreTheOwnersAloneWhateverTheUmask) {
-    const mode_t oldMask = ::umask(0);
+    struct OpenUmask {
+        mode_t old = ::umask(0);
+        ~OpenUmask() { ::umask(old); }
+    } openUmask;
     const std::string data = dir / "share/critterdrive";
     auto store = SettingsStore::open(data);
     store->setInt("PhoneCoinValue", 6);
@@ -617,7 +623,6 @@ TEST_F(StoreTest, FolderFileAndJournalsAreTheOwnersAloneWhateverTheUmask) {
     store->setInt("PhoneCoinValue", 7);
     EXPECT_EQ(modeOf(data + "/settings.db"), 0600u);
     EXPECT_EQ(modeOf(data + "/settings.db-wal"), 0600u);
-    ::umask(oldMask);
 }
 
 TEST(DefaultDataDir, FollowsXdgThenHome) {

@@ -145,13 +145,15 @@ inline std::string asUnprivileged(const std::string& dir) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
         return "cannot become an unprivileged user: " + std::string(std::strerror(errno));
     if (::geteuid() == 0) return "still root";
+    if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) return "an unprivileged user cannot reach " + dir;
     return "";
 }
 
 /// For inChild: mounts a fresh tmpfs of `bytes` over `dir` in a private mount namespace, so the
 /// body sees a disk with exactly that much room. Needs root (or the right to unshare mounts).
 inline std::string onSmallDisk(const std::string& dir, long bytes) {
-    if (::unshare(CLONE_NEWNS) != 0) return "cannot make a private mount namespace: " + std::string(std::strerror(errno));
+    if (::unshare(CLONE_NEWNS) != 0)
+        return "cannot make a private mount namespace: " + std::string(std::strerror(errno));
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return "cannot make mounts private: " + std::string(std::strerror(errno));
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
