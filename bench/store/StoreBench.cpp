@@ -1,7 +1,9 @@
 // Settings store timings. BM_Set times every set on its own and reports the median, the 99th
-// percentile and the worst (p50_us, p99_us, max_us); every 300 sets it calls checkpoint() as a
-// scene change would, timed on its own (checkpoint_us, the median). BM_SetFullSync is the same
-// write with synchronous=FULL, the power-loss-safe setting the store does not use, for comparison.
+// percentile, the worst and how many took over a millisecond (p50_us, p99_us, max_us, over_1ms;
+// a checkpoint inside a set shows there as a frame-sized hitch). Every 300 sets it calls
+// checkpoint() as a scene change would, timed on its own (checkpoint_us, the median).
+// BM_SetFullSync is the same write with synchronous=FULL, the power-loss-safe setting the store
+// does not use, for comparison.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -51,6 +53,8 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
     state.counters["max_us"] = micros.back();
+    const auto slow = micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0);
+    state.counters["over_1ms"] = static_cast<double>(slow);
 }
 
 void BM_Set(benchmark::State& state) {
