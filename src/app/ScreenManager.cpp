@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "engine/Engine.h"
+#include "engine/store/SettingsStore.h"
 #include "menus/ChooseLevel.h"
 #include "menus/ChooseTheme.h"
 #include "menus/Splash.h"
@@ -22,6 +23,8 @@ void slideTo(Build build, Purge purge) {
         ScreenManager::goToScene(build());
         return;
     }
+    // Between screens nothing is moving yet: the settings store folds its log here, off the frames.
+    eng::UserDefault::getInstance()->store().checkpoint();
     if (purge == Purge::Yes) director->getTextureCache()->removeUnusedTextures();
     director->replaceScene(Transition::create(kSlideSeconds, build()));
 }
