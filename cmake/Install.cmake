@@ -29,8 +29,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CRITTERDRIVE_MORE_APPS_URL}")
-# The shared libraries' packages, worked out by dpkg-shlibdeps from the executable itself; Mesa's
-# drivers are loaded at run time, so they are named by hand.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri | libgl1")
+# The shared libraries' packages come from dpkg-shlibdeps run on the executable at packaging time;
+# Mesa's drivers are loaded at run time, so they are named by hand.
+set(CPACK_CRITTERDRIVE_EXECUTABLE "${CMAKE_BINARY_DIR}/critterdrive")
+set(CPACK_CRITTERDRIVE_RUNTIME_DEPENDS "libgl1-mesa-dri | libgl1")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake")
 include(CPack)
