@@ -67,6 +67,12 @@ struct Pixels {
 
 class DesktopWindow : public ::testing::Test {
 protected:
+    // Held for the whole run, so the GL driver SDL loads for each window stays loaded to the end of
+    // the process, where the leak checker can still see what the driver holds.
+    static void SetUpTestSuite() {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_GL_LoadLibrary(nullptr);
+    }
     void SetUp() override {
         eng::setLogEcho(false);
         resetGameGlobals();

@@ -156,6 +156,7 @@ bool SdlPlatform::setFullscreen(bool on) {
         return false;
     }
     if (placement_.fullscreen != on) {
+        log("sdl", "fullscreen %s", on ? "on" : "off");
         placement_.fullscreen = on;
         if (options_.windowChanged) options_.windowChanged(placement_);
     }
