@@ -145,6 +145,18 @@ TEST_F(DesktopWindow, TheMenuLetterboxesAndAPadHighlightsPressesAndDrivesWithout
     const Pixels lit = shot("desktop-highlight.png");
     EXPECT_GT(lit.count(aroundPlay, outline), before + 1500) << "the highlight frames PLAY";
 
+    SDL_Event mouse;
+    std::memset(&mouse, 0, sizeof mouse);
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = mouse.button.y = 5;  // in the bar: the menu feels nothing
+    push(mouse);
+    mouse.type = SDL_MOUSEBUTTONUP;
+    push(mouse);
+    seconds(2 * kFrame);
+    EXPECT_EQ(shot("desktop-mouse.png").count(aroundPlay, outline), before) << "the mouse took over: no highlight";
+
+    tapPad(SDL_CONTROLLER_BUTTON_DPAD_UP);  // shows it again where it was
     tapPad(SDL_CONTROLLER_BUTTON_A);
     seconds(1.5);
     EXPECT_EQ(scene(), "ChooseTheme");

@@ -44,6 +44,9 @@ public:
     static Rect screenBox(const Node* node);
     /// Once a frame after the scene is drawn: re-homes a highlight whose widget left, and adds the outline.
     void draw(RenderQueue& queue);
+    /// Hides the highlight until the pad is used again, when it shows where it was (a mouse or a
+    /// finger took over).
+    void rest() { active_ = false; }
     /// Forgets the highlight and any held A (director reset).
     void reset();
 

@@ -14,6 +14,7 @@
 #include "engine/platform/sdl/MessageBoxOverlay.h"
 #include "engine/platform/sdl/PngFile.h"
 #include "engine/platform/sdl/SdlAudioBackend.h"
+#include "engine/ui/FocusRing.h"
 
 namespace eng {
 
@@ -226,6 +227,7 @@ bool SdlPlatform::pumpEvents() {
                 break;
             default: {
                 if (fullscreenKey(e) || gamepad_.handle(e)) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) director->getFocusRing()->rest();
                 int ww = 0, wh = 0;
                 if (context_) context_->windowSize(ww, wh);
                 const Size window = ww > 0 && wh > 0 ? Size(float(ww), float(wh)) : options_.size;
