@@ -12,6 +12,7 @@
 #include "app/DesktopActivity.h"
 #include "app/GameState.h"
 #include "course/TerrainLayer.h"
+#include "engine/store/SettingsStore.h"
 #include "race/CarCamera.h"
 #include "race/Controls.h"
 #include "race/MyContactListener.h"
@@ -404,6 +405,35 @@ TEST(RaceExit, BackKeyLeavesForLevelSelectionStoringNothingNew) {
     EXPECT_EQ(game.scene(), "ChooseLevel");
     EXPECT_EQ(storedSnapshot(game), before);
     EXPECT_EQ(LevelNumber, 3);
+}
+
+TEST(RaceExit, EveryWayOutRightAfterTheFlagKeepsTheLevel) {
+    enum class Way { BackKey, HudBackButton, BackgroundAndKill };
+    for (Way way : {Way::BackKey, Way::HudBackButton, Way::BackgroundAndKill}) {
+        SCOPED_TRACE(int(way));
+        const std::string dir = testsupport::makeTempDir("critterdrive-flag");
+        {
+            GameHarness::Options options;
+            options.dataDir = dir;
+            GameHarness game(options);
+            HelloWorld* race = startRace(game, 1, 1, 1);
+            ASSERT_NE(race, nullptr);
+            ASSERT_NO_FATAL_FAILURE(driveOntoFlag(game, race));
+            ASSERT_EQ(race->getCompletePanel(), nullptr) << "left before the panel shows";
+            switch (way) {
+                case Way::BackKey: game.back(); break;
+                case Way::HudBackButton: game.tap(85, 650); break;
+                case Way::BackgroundAndKill: game.background(); break;
+            }
+            if (way != Way::BackgroundAndKill) {
+                game.seconds(1.0);
+                EXPECT_EQ(game.scene(), "ChooseLevel");
+            }
+            // What a kill now would leave behind: the file as another reader sees it.
+            EXPECT_TRUE(eng::SettingsStore::open(dir)->getBool("THEME1_Level1"));
+        }
+        testsupport::removeTree(dir);
+    }
 }
 
 TEST(RaceExit, PanelButtonsLeadHomeRestartOrNext) {
