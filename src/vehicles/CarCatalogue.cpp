@@ -46,10 +46,12 @@ constexpr CarTuning kTuning[] = {
 static_assert(std::size(kTuning) == kCarCount, "one tuning row per car");
 
 constexpr Scaling S = Scaling::WithScreen;
-constexpr Scaling F = Scaling::Fixed;
+constexpr Scaling F = Scaling::ShrinkOnly;
 
 // Car 1's wheel part radius is 0.5 m (16 points at scale 1) and car 2's wheel part offset is
-// used at scale 1 on every screen: the artwork was drawn around those two fixed values.
+// used at scale 1 on the design screen and larger ones: the artwork was drawn around those two
+// values. On smaller screens they shrink with the rest, or the part hangs below the tyres and
+// drags the car to a halt.
 constexpr CarGeometry kGeometry[] = {
     {{{{-50.5f, -32.8f}, {33.7f, -38.4f}, {79.3f, -25.6f}, {77.6f, 9.9f}, {40.3f, 30.7f}, {-23.4f, 1.7f},
        {-50.4f, 15.9f}, {-71.1f, -3.6f}}},
