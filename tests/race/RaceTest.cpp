@@ -322,6 +322,36 @@ TEST(RaceFrame, BackingIntoTheStartWallBlocksTheCar) {
     std::printf("[ figures ] reversing from the start met the wall after %d frames\n", frame);
 }
 
+TEST(RaceFrame, ReversingForLongNeverTakesTheCarPastTheStartWall) {
+    // The wall stands at half the visible width: very wide screens lift a box of the usual
+    // height off the road and very tall ones bury it.
+    const eng::Size sizes[] = {{1024, 768}, {2400, 1080}, {3000, 600}, {4000, 600}, {480, 1600}};
+    for (const eng::Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        GameHarness game(screen(size.width, size.height));
+        HelloWorld* race = startRace(game, 1, 3, 1);
+        ASSERT_NE(race, nullptr);
+        const TerrainLayer* course = race->getCourse();
+        float road = course->getKeyPoint(0).y;
+        for (int i = 1; i < 20; ++i) road = std::min(road, course->getKeyPoint(i).y);
+        const float wallX = course->getFixtureCollider()->GetBody()->GetPosition().x;
+        const b2Body* chassis = race->getCar()->getBody();
+        game.down(0, kBackX, kPedalY);
+        float lowest = chassis->GetPosition().y, leftmost = chassis->GetPosition().x;
+        bool blocked = false;
+        for (int frame = 0; frame < 20 * 60; ++frame) {
+            holdPedal(game, kBackX, 1);
+            blocked |= moveState == 5;
+            lowest = std::min(lowest, chassis->GetPosition().y);
+            leftmost = std::min(leftmost, chassis->GetPosition().x);
+        }
+        game.up(0);
+        EXPECT_GT(lowest, eng::toMetres(road)) << "the car stays on the road";
+        EXPECT_GT(leftmost, wallX) << "and in front of the wall";
+        EXPECT_TRUE(blocked) << "the wall blocked it";
+    }
+}
+
 TEST(RaceFrame, StartWallContactCountsInEitherFixtureOrder) {
     GameHarness game;
     HelloWorld* race = startRace(game, 1, 1, 1);
