@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "FakeContact.h"
@@ -618,6 +619,19 @@ TEST(RaceExit, ReachingTheFlagStopsTheRaceAndShowsThePanelAfterADelay) {
     EXPECT_TRUE(race->isObstacleGateSet());
     EXPECT_EQ(heard(game, "sound_vehicle1.mp3"), 0);
     EXPECT_EQ(race->getCar()->getBody()->GetPosition(), stoppedAt);
+}
+
+TEST(RaceFrame, ACoinOnAFullPurseKeepsTheBalanceAtTheLargestInt) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    stored::PhoneCoinValue.set(std::numeric_limits<int>::max() - 2);
+    for (int coin : {0, 1}) {
+        putOnCar(race, race->getCoins()[coin]);
+        game.frames(1);
+        EXPECT_EQ(game.storedInt("PhoneCoinValue"), std::numeric_limits<int>::max());
+    }
+    EXPECT_EQ(race->getRaceCoins(), 12);
 }
 
 TEST(RaceExit, ACoinPickedInTheFlagsFrameStillCounts) {
