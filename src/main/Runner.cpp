@@ -1,9 +1,11 @@
 #include "main/Runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -60,15 +62,35 @@ bool parseIntArg(const std::string& text, int& value) {
 
 }  // namespace
 
-bool parseSize(const std::string& text, eng::Size& size) {
+std::string screenSizeProblem(const eng::Size& size) {
+    if (!(size.width >= kMinScreenWidth && size.height >= kMinScreenHeight))
+        return "the screen must be at least " + std::to_string(kMinScreenWidth) + "x" + std::to_string(kMinScreenHeight);
+    if (!(size.width <= kMaxScreenSide && size.height <= kMaxScreenSide))
+        return "the screen must be at most " + std::to_string(kMaxScreenSide) + " on each side";
+    return "";
+}
+
+bool parseSize(const std::string& text, eng::Size& size, std::string& error) {
     const auto x = text.find('x');
-    if (x == std::string::npos) return false;
     long w = 0, h = 0;
-    if (!parseLong(text.substr(0, x), w) || !parseLong(text.substr(x + 1), h)) return false;
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
-    size = eng::Size(float(w), float(h));
+    if (x == std::string::npos || !parseLong(text.substr(0, x), w) || !parseLong(text.substr(x + 1), h)) {
+        error = "'" + text + "' is not WxH in whole numbers, e.g. 1024x768";
+        return false;
+    }
+    const eng::Size parsed(float(std::clamp<long>(w, -1, kMaxScreenSide + 1)), float(std::clamp<long>(h, -1, kMaxScreenSide + 1)));
+    error = screenSizeProblem(parsed);
+    if (!error.empty()) return false;
+    size = parsed;
     return true;
 }
+
+namespace {
+const Options& playable(const Options& options) {
+    const std::string problem = screenSizeProblem(options.size);
+    if (!problem.empty()) throw std::invalid_argument(problem);
+    return options;
+}
+}  // namespace
 
 struct Runner::Impl {
     explicit Impl(const Options& options) : platform(platformOptions(options)) {}
@@ -77,7 +99,7 @@ struct Runner::Impl {
     std::size_t messagesSeen = 0;
 };
 
-Runner::Runner(const Options& options) : options_(options), impl_(std::make_unique<Impl>(options)) {}
+Runner::Runner(const Options& options) : options_(playable(options)), impl_(std::make_unique<Impl>(options)) {}
 
 Runner::~Runner() { eng::Director::getInstance()->reset(); }
 

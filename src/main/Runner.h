@@ -32,6 +32,7 @@ using ScreenshotFn = std::function<bool(const std::string& file, std::string* er
 
 class Runner {
 public:
+    /// Throws std::invalid_argument, building nothing, when `options.size` is not playable.
     explicit Runner(const Options& options);
     ~Runner();
     /// Launches the game (store opening included) up to its first frame.
@@ -56,7 +57,16 @@ private:
     std::function<void()> afterFrame_;
 };
 
-/// Parses "WxH" into a size; false when malformed or not positive.
-bool parseSize(const std::string& text, eng::Size& size);
+/// The smallest screen the game lays itself out on: below it the race's world and camera
+/// degenerate (Box2D asserts, bodies turn NaN), so nothing is built for a smaller one.
+inline constexpr int kMinScreenWidth = 320;
+inline constexpr int kMinScreenHeight = 200;
+/// The largest screen side accepted, in points.
+inline constexpr int kMaxScreenSide = 16384;
+
+/// Why `size` cannot be played on ("" when it can): below the minimum or above the maximum side.
+std::string screenSizeProblem(const eng::Size& size);
+/// Parses "WxH" into a size; false (with the reason in `error`) when malformed or out of range.
+bool parseSize(const std::string& text, eng::Size& size, std::string& error);
 
 }  // namespace runner

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/AppDelegate.h"
 #include "engine/Engine.h"
@@ -30,6 +31,11 @@ bool haveDisplay() {
 }  // namespace
 
 int runWindow(const runner::Options& options) {
+    const std::string sizeProblem = runner::screenSizeProblem(options.size);
+    if (!sizeProblem.empty()) {
+        std::cerr << "critterdrive: " << sizeProblem << "\n";
+        return 2;
+    }
     if (!haveDisplay()) {
         std::cerr << "critterdrive: no display to open a window on (DISPLAY is not set); "
                      "the headless runner works without one: critterdrive --headless --script FILE\n";

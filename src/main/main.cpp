@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--offline") {
             offline = true;
         } else if (arg == "--size") {
-            if (!runner::parseSize(value("--size"), options.size)) {
-                std::cerr << "critterdrive: --size wants WxH with positive whole numbers, e.g. 1024x768\n";
+            std::string why;
+            if (!runner::parseSize(value("--size"), options.size, why)) {
+                std::cerr << "critterdrive: --size: " << why << "\n";
                 return 2;
             }
         } else if (arg == "--data") {

@@ -99,3 +99,25 @@ TEST(Runner, BadOptionsAreRefusedClearly) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;
 }
+
+TEST(Runner, ScreensBelowTheMinimumAreRefusedBeforeAnythingIsBuilt) {
+    struct Case { const char* size; const char* says; };
+    const Case cases[] = {
+        {"1x1", "at least 320x200"},   {"1x768", "at least 320x200"}, {"1024x1", "at least 320x200"},
+        {"2x2", "at least 320x200"},   {"319x768", "at least 320x200"}, {"1024x199", "at least 320x200"},
+        {"16385x768", "at most 16384"}, {"12x", "WxH"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runGame(std::string("--size ") + c.size, "race 1 7 1\nwait 1\n");
+        EXPECT_EQ(r.exitCode, 2) << c.size;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.size << " → " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.size << ": nothing runs";
+    }
+}
+
+TEST(Runner, TheSmallestScreenRacesWithFiniteBodies) {
+    const auto r = runGame("--size 320x200", "race 1 7 1\nwait 2\ndown 1 914 110\nwait 3\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"race\": {\"car\": ["), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("null"), std::string::npos) << "a NaN position prints as null: " << r.out;
+}
