@@ -89,12 +89,10 @@ int main(int argc, char** argv) {
     if (!headless) return runWindow(options);
 
     std::ifstream file;
-    if (script != "-") {
-        file.open(script);
-        if (!file) {
-            std::cerr << "critterdrive: cannot read script '" << script << "'\n";
-            return 2;
-        }
+    std::string why;
+    if (script != "-" && !runner::openScript(script, file, why)) {
+        std::cerr << "critterdrive: " << why << "\n";
+        return 2;
     }
     std::istream& in = script == "-" ? std::cin : file;
     runner::Runner run(options);
