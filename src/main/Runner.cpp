@@ -142,7 +142,6 @@ const Options& playable(const Options& options) {
 struct Runner::Impl {
     explicit Impl(const Options& options) : platform(platformOptions(options)) {}
     eng::HeadlessPlatform platform;
-    std::size_t audioSeen = 0;
     std::size_t messagesSeen = 0;
 };
 
@@ -151,6 +150,8 @@ Runner::Runner(const Options& options) : options_(playable(options)), impl_(std:
 Runner::~Runner() { eng::Director::getInstance()->reset(); }
 
 void Runner::launch() {
+    // State lines report the effects played since the last one; they are taken and forgotten there.
+    eng::AudioEngine::getInstance()->setRecording(true);
     eng::UserDefault::getInstance()->openAt(options_.dataDir.empty() ? eng::defaultDataDir() : options_.dataDir);
     AppDelegate* app = critterdrive_app_init(nullptr, nullptr);
     impl_->platform.launch(*app);
@@ -328,11 +329,9 @@ std::string Runner::stateJson() {
                             {"AlertIndex", AlertIndex},       {"RingIndex", RingIndex}};
 
     Json effects = Json::array();
-    const auto& calls = audio->calls();
-    if (impl_->audioSeen > calls.size()) impl_->audioSeen = 0;
-    for (std::size_t i = impl_->audioSeen; i < calls.size(); ++i)
-        if (calls[i].op == "playEffect") effects.push_back(calls[i].file);
-    impl_->audioSeen = calls.size();
+    for (const auto& call : audio->calls())
+        if (call.op == "playEffect") effects.push_back(call.file);
+    audio->clearCalls();
     state["audio"] = Json{{"music", audio->isBackgroundMusicPlaying() && !audio->isBackgroundMusicPaused()},
                           {"musicFile", audio->isBackgroundMusicPlaying() ? Json(audio->getBackgroundMusicFile())
                                                                           : Json(nullptr)},

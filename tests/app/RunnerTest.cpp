@@ -191,3 +191,13 @@ TEST(Runner, EveryStateLineIsValidJsonWhateverTheKeys) {
     }
     EXPECT_NE(out[0].find(R"("\"quote\\back\\slash\"": 3)"), std::string::npos) << out[0];
 }
+
+TEST(Runner, AStateLineReportsTheEffectsPlayedSinceTheLastOne) {
+    const auto r = runGame("", "wait 20\ntap 927 80\nstate\nstate\ntap 927 80\nwait 1\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 3u) << r.out;
+    EXPECT_NE(out[0].find("\"effects\": [\""), std::string::npos) << out[0];
+    EXPECT_NE(out[1].find("\"effects\": []"), std::string::npos) << out[1];
+    EXPECT_NE(out[2].find("\"effects\": [\""), std::string::npos) << out[2];
+}

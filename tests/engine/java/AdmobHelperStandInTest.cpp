@@ -15,6 +15,7 @@ class AdmobHelperStandInTest : public testing::Test {
 protected:
     void SetUp() override {
         eng::setLogEcho(false);
+        eng::setLogRecording(true);
         eng::clearLogLines();
         AppActivityClassName = "com/tarnholm/wumple/AppActivity";
         auto fresh = std::make_unique<StandInJavaBridge>();

@@ -23,6 +23,7 @@ class StandInJavaBridgeTest : public testing::Test {
 protected:
     void SetUp() override {
         eng::setLogEcho(false);
+        eng::setLogRecording(true);
         eng::clearLogLines();
     }
     StandInJavaBridge bridge;
