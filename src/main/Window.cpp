@@ -22,10 +22,12 @@ eng::VirtualFingers drivingButtons(const eng::Size& visible) {
             eng::Vec2(110.0f * sx, 250.0f * sy)};
 }
 
+// A video driver named in SDL_VIDEODRIVER (offscreen, for one) is SDL's to open or refuse.
 bool haveDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x11 && *x11) || (wayland && *wayland) || (driver && *driver);
 }
 
 }  // namespace
