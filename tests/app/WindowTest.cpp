@@ -51,8 +51,9 @@ struct WindowRun {
 };
 
 // Starts the window with `args`, waits until its first frame is drawn (or it ends by itself),
-// then closes it as a desktop would; the video goes offscreen, the audio driver is left to the game.
-WindowRun runWindow(const std::vector<std::string>& args) {
+// then closes it as a desktop would; the video goes offscreen, the audio driver is `audioDriver`
+// (left to the game when empty).
+WindowRun runWindow(const std::vector<std::string>& args, const char* audioDriver = "") {
     const std::string dir = testsupport::makeTempDir("critterdrive-window");
     const std::string errFile = dir + "/err.txt";
     const std::string dataDir = dir + "/data";
@@ -63,7 +64,10 @@ WindowRun runWindow(const std::vector<std::string>& args) {
         const int devNull = ::open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        unsetenv("SDL_AUDIODRIVER");
+        if (*audioDriver)
+            setenv("SDL_AUDIODRIVER", audioDriver, 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
         std::vector<std::string> all{CRITTERDRIVE_EXE, "--data", dataDir};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -110,6 +114,18 @@ TEST(Window, WithoutASoundCardOnlyTheGamesOwnLineSaysSoundIsSilent) {
         EXPECT_NE(run.err.find("[audio] no sound card or sound server; using the dummy driver\n"), std::string::npos)
             << run.err;
     }
+}
+
+TEST(Window, AnAlsaDeviceThatWillNotOpenIsReportedInTheGamesOneLine) {
+    if (listsASoundCard()) GTEST_SKIP() << "this machine has a sound card";
+    const WindowRun run = runWindow({}, "alsa");
+    ASSERT_NE(run.err.find("first frame"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
+    std::vector<std::string> audio;
+    for (const auto& line : lines(run.err))
+        if (line.rfind("[audio]", 0) == 0) audio.push_back(line);
+    ASSERT_EQ(audio.size(), 1u) << run.err;
+    EXPECT_NE(audio[0].find("using the dummy driver"), std::string::npos) << audio[0];
 }
 
 TEST(Window, ScreensBelowTheMinimumAreRefusedBeforeAWindowOpens) {

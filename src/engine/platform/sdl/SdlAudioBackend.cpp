@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +61,23 @@ bool soundOutputPresent() {
     return false;
 }
 
+// ALSA's library prints its own errors on standard error (eight lines when no card answers);
+// the backend reports the failure in one line of its own, so those are dropped. The library is
+// opened by name, as SDL opens it, so the game has no link dependency on it.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaErrors() {
+    static const bool once = [] {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        // Left open: the handler has to stay in place for as long as SDL talks to ALSA.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        auto* setHandler = alsa ? reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
+        if (setHandler) setHandler(&ignoreAlsaError);
+        return true;
+    }();
+    (void)once;
+}
+
 // With no card and no server SDL would start ALSA only to watch it fail (ALSA prints its own
 // errors on the way), then the backend would have to restart audio on the dummy driver.
 // A driver the user chose (SDL_AUDIODRIVER or the hint) is always tried as it is.
@@ -76,6 +94,7 @@ bool startOnTheDummyDriver() {
 
 SdlAudioBackend::SdlAudioBackend() {
     const bool silentFromTheStart = startOnTheDummyDriver();
+    if (!silentFromTheStart) silenceAlsaErrors();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         ownsAudioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
