@@ -19,6 +19,7 @@ protected:
         eng::clearLogLines();
         AppActivityClassName = "com/tarnholm/wumple/AppActivity";
         auto fresh = std::make_unique<StandInJavaBridge>();
+        fresh->setRecording(true);
         bridge = fresh.get();
         eng::JavaBridge::setInstance(std::move(fresh));
     }
