@@ -87,6 +87,13 @@ bool parseIntArg(const std::string& text, int& value) {
     return true;
 }
 
+// `options` when its screen can be played on; nothing is built for one that cannot.
+const Options& playable(const Options& options) {
+    const std::string problem = screenSizeProblem(options.size);
+    if (!problem.empty()) throw std::invalid_argument(problem);
+    return options;
+}
+
 }  // namespace
 
 std::string screenSizeProblem(const eng::Size& size) {
@@ -130,14 +137,6 @@ bool openScript(const std::string& path, std::ifstream& file, std::string& error
     }
     return true;
 }
-
-namespace {
-const Options& playable(const Options& options) {
-    const std::string problem = screenSizeProblem(options.size);
-    if (!problem.empty()) throw std::invalid_argument(problem);
-    return options;
-}
-}  // namespace
 
 struct Runner::Impl {
     explicit Impl(const Options& options) : platform(platformOptions(options)) {}
