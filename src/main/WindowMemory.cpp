@@ -1,12 +1,11 @@
 #include "main/WindowMemory.h"
 
 #include "app/GameState.h"
+#include "main/Runner.h"
 
 namespace {
 
-bool usable(int width, int height) {
-    return width >= kMinWindowWidth && height >= kMinWindowHeight && width <= kMaxWindowSide && height <= kMaxWindowSide;
-}
+bool usable(int width, int height) { return runner::screenSizeProblem(eng::Size(float(width), float(height))).empty(); }
 
 }  // namespace
 

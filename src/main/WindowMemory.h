@@ -11,12 +11,8 @@ struct RememberedWindow {
     bool fullscreen = false;
 };
 
-/// Smallest and largest window side the game restores (a smaller one cannot hold its layout).
-inline constexpr int kMinWindowWidth = 320;
-inline constexpr int kMinWindowHeight = 200;
-inline constexpr int kMaxWindowSide = 16384;
-
 /// Reads the remembered window from the opened store.
 RememberedWindow rememberedWindow();
-/// Keeps the window's windowed size (when usable) and fullscreen state in the store.
+/// Keeps the window's windowed size and fullscreen state in the store; a size the game could not
+/// be started with (runner::screenSizeProblem) is not kept.
 void rememberWindow(int width, int height, bool fullscreen);
