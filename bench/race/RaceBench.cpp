@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "RaceTestSupport.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "course/TerrainLayer.h"
 
 using namespace racetest;

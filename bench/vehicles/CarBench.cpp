@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "vehicles/Car.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/GameState.h"
-#include "app/Layout.h"
+#include "core/GameState.h"
+#include "core/Layout.h"
 #include "course/ObstacleShapes.h"
 #include "course/ObstacleSpawns.h"
 

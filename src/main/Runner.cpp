@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "app/ScreenManager.h"
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"

@@ -3,9 +3,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/GameState.h"
-#include "app/ScreenManager.h"
-#include "app/ScreenScene.h"
+#include "core/GameState.h"
+#include "core/Navigation.h"
+#include "core/ScreenScene.h"
 
 namespace {
 // Design points of the tiles of levels 1 to 9; each number shares its tile's place.
@@ -115,5 +115,5 @@ void ChooseLevel::startLevel(int level) {
     LevelNumber = level;
     // Input stays off while the screen slides away, so no second race or back move starts.
     TouchStatus(false);
-    ScreenManager::onRace();
+    nav::go(nav::Screen::Race);
 }

@@ -3,10 +3,10 @@
 #include <iterator>
 #include <string>
 
-#include "app/AdmobHelper.h"
-#include "app/GameState.h"
-#include "app/ScreenManager.h"
-#include "app/ScreenScene.h"
+#include "core/AdmobHelper.h"
+#include "core/GameState.h"
+#include "core/Navigation.h"
+#include "core/ScreenScene.h"
 
 namespace {
 // Theme 1..8: its picture and its price in coins (0: open from the start, no padlock or price).
@@ -205,4 +205,4 @@ void ChooseTheme::onUIButtonClick(eng::ui::Button* sender) {
     alertShow(2);
 }
 
-void ChooseTheme::Next_Wait() { ScreenManager::onChooseCar(); }
+void ChooseTheme::Next_Wait() { nav::go(nav::Screen::ChooseCar); }

@@ -45,7 +45,7 @@ public:
     /// one (alert 2), or shows alert 1 when coins are short. Ignored under the dim overlay and
     /// once a theme has been chosen.
     void onUIButtonClick(eng::ui::Button* sender);
-    /// ScreenManager::onChooseCar().
+    /// nav::go(ChooseCar).
     void Next_Wait() override;
 
     /// The row of themes (owned by the layer).

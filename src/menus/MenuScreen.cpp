@@ -3,17 +3,13 @@
 #include <iterator>
 #include <string>
 
-#include "app/AdmobHelper.h"
-#include "app/AppDelegate.h"
-#include "app/GameState.h"
-#include "app/Layout.h"
-#include "app/ScreenManager.h"
-#include "app/SoundSwitch.h"
+#include "core/AdmobHelper.h"
+#include "core/GameState.h"
+#include "core/Layout.h"
+#include "core/Navigation.h"
+#include "core/SoundSwitch.h"
 #include "kit/PluginKit.h"
-#include "menus/ChooseTheme.h"
 #include "menus/ScreenKitLinks.h"
-#include "menus/Splash.h"
-#include "vehicles/ChooseCar.h"
 
 #ifndef CRITTERDRIVE_MORE_APPS_URL
 #error "CRITTERDRIVE_MORE_APPS_URL (the maker's page of apps) is a build setting"
@@ -22,9 +18,10 @@
 namespace {
 constexpr const char* kSelectBackground = "select_bg.jpg";
 
-void backToSplash() { ScreenManager::backTo(Splash::createScene()); }
-void backToTheme() { ScreenManager::backTo(ChooseTheme::createScene()); }
-void backToCar() { ScreenManager::backTo(ChooseCar::createScene()); }
+void homeToSplash() { nav::go(nav::Screen::Splash, nav::Arrival::Plain); }
+void backToSplash() { nav::go(nav::Screen::Splash, nav::Arrival::Back); }
+void backToTheme() { nav::go(nav::Screen::ChooseTheme, nav::Arrival::Back); }
+void backToCar() { nav::go(nav::Screen::ChooseCar, nav::Arrival::Back); }
 
 // Rows in the order of MenuScreen::Kind; fields left out are off (false, 0, null).
 constexpr MenuScreenTraits kTraits[] = {
@@ -40,7 +37,7 @@ constexpr MenuScreenTraits kTraits[] = {
      .title = "scene_text.png", .titleX = 535, .titleY = 662,
      .showsBanner = true,
      .moreGamesPulses = true,
-     .home = &ScreenManager::onSplashSimple,
+     .home = &homeToSplash,
      .backKey = &backToSplash,
      .alerts = AlertSet::Shop},
     {.background = kSelectBackground,

@@ -1,8 +1,8 @@
 #include "menus/Splash.h"
 
-#include "app/GameState.h"
-#include "app/ScreenManager.h"
-#include "app/ScreenScene.h"
+#include "core/GameState.h"
+#include "core/Navigation.h"
+#include "core/ScreenScene.h"
 #include "menus/ExitDialog.h"
 
 namespace {
@@ -53,7 +53,7 @@ void Splash::onPlay(eng::MenuItem*) {
     scheduleNextWait();
 }
 
-void Splash::Next_Wait() { ScreenManager::onChooseTheme(); }
+void Splash::Next_Wait() { nav::go(nav::Screen::ChooseTheme); }
 
 void Splash::scheduleMethod(float dt) {
     if (RingIndex == 20) {

@@ -17,7 +17,7 @@ public:
     void addMenuItem() override;
     /// Play button: pulses it and leaves for theme selection 0.5 s later.
     void onPlay(eng::MenuItem* sender);
-    /// ScreenManager::onChooseTheme().
+    /// nav::go(ChooseTheme).
     void Next_Wait() override;
     /// Re-enables input on the tick after the exit dialog's not-now (RingIndex 20), then the clouds.
     void scheduleMethod(float dt) override;

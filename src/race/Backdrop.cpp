@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/Layout.h"
+#include "core/Layout.h"
 #include "engine/base/Log.h"
 
 namespace {

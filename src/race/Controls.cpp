@@ -1,7 +1,7 @@
 #include "race/Controls.h"
 
-#include "app/GameState.h"
-#include "app/Layout.h"
+#include "core/GameState.h"
+#include "core/Layout.h"
 
 namespace {
 

@@ -6,13 +6,12 @@
 #include <iterator>
 #include <string>
 
-#include "app/AdmobHelper.h"
-#include "app/GameState.h"
-#include "app/Layout.h"
-#include "app/ScreenManager.h"
-#include "app/ScreenScene.h"
+#include "core/AdmobHelper.h"
+#include "core/GameState.h"
+#include "core/Layout.h"
+#include "core/Navigation.h"
+#include "core/ScreenScene.h"
 #include "course/TerrainLayer.h"
-#include "menus/ChooseLevel.h"
 #include "race/Backdrop.h"
 #include "race/CarCamera.h"
 #include "race/Controls.h"
@@ -337,21 +336,21 @@ void HelloWorld::leavePanel() {
 
 void HelloWorld::onHome() {
     leavePanel();
-    ScreenManager::onLevelSelect();
+    nav::go(nav::Screen::ChooseLevel);
 }
 
 void HelloWorld::onRestart() {
     leavePanel();
-    ScreenManager::onRace();
+    nav::go(nav::Screen::Race);
 }
 
 void HelloWorld::onNextLevel() {
     leavePanel();
     if (LevelNumber >= 1 && LevelNumber < kLastLevel) {
         ++LevelNumber;
-        ScreenManager::onRace();
+        nav::go(nav::Screen::Race);
     } else if (LevelNumber == kLastLevel) {
-        ScreenManager::onLevelSelect();
+        nav::go(nav::Screen::ChooseLevel);
     }
 }
 
@@ -361,7 +360,7 @@ void HelloWorld::onBackKey() {
     // player into the menus.
     audio->stopAllEffects();
     audio->playEffect(kClickSound);
-    ScreenManager::backTo(ChooseLevel::createScene());
+    nav::go(nav::Screen::ChooseLevel, nav::Arrival::Back);
 }
 
 RaceProbe probeRunningRace() {

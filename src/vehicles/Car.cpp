@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/GameState.h"
-#include "app/Layout.h"
+#include "core/GameState.h"
+#include "core/Layout.h"
 #include "vehicles/CarCatalogue.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "GameHarness.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "app/ScreenManager.h"
 #include "course/ObstacleSpawns.h"
 #include "course/TerrainLayer.h"

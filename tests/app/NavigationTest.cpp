@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "GameHarness.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "app/ScreenManager.h"
 #include "menus/ChooseTheme.h"
 #include "menus/MenuScreen.h"

@@ -12,7 +12,7 @@
 
 #include "GameHarness.h"
 #include "app/AppDelegate.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "app/ScreenManager.h"
 #include "engine/Engine.h"
 #include "engine/platform/sdl/SdlPlatform.h"

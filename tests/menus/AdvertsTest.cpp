@@ -8,7 +8,7 @@
 #include <string>
 
 #include "MenuTestSupport.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "app/ScreenManager.h"
 #include "kit/LocalPluginKit.h"
 #include "menus/Adverts.h"

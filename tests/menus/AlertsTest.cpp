@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "MenuTestSupport.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "app/ScreenManager.h"
 #include "menus/ChooseTheme.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "app/ScreenManager.h"
 #include "menus/ChooseLevel.h"
 #include "race/HelloWorld.h"

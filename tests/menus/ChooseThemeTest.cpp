@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "MenuTestSupport.h"
-#include "app/DesktopActivity.h"
-#include "app/GameState.h"
+#include "core/DesktopActivity.h"
+#include "core/GameState.h"
 #include "app/ScreenManager.h"
 #include "menus/ChooseTheme.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
-#include "app/DesktopActivity.h"
-#include "app/GameState.h"
+#include "core/DesktopActivity.h"
+#include "core/GameState.h"
 #include "app/ScreenManager.h"
 #include "kit/LocalPluginKit.h"
 #include "menus/Social.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RaceTestSupport.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "course/TerrainLayer.h"
 #include "race/HelloWorld.h"

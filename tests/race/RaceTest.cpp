@@ -10,8 +10,8 @@
 
 #include "FakeContact.h"
 #include "RaceTestSupport.h"
-#include "app/DesktopActivity.h"
-#include "app/GameState.h"
+#include "core/DesktopActivity.h"
+#include "core/GameState.h"
 #include "course/TerrainLayer.h"
 #include "engine/store/SettingsStore.h"
 #include "race/CarCamera.h"

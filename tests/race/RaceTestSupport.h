@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "race/HelloWorld.h"
 #include "vehicles/Car.h"
 

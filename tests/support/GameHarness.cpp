@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/AppDelegate.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "app/ScreenManager.h"
 
 namespace testsupport {

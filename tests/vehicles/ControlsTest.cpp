@@ -6,7 +6,7 @@
 #include <string>
 
 #include "EngineScope.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "race/Controls.h"
 

@@ -1,12 +1,12 @@
-#include "vehicles/ChooseCar.h"
+#include "menus/ChooseCar.h"
 
 #include <cstdio>
 #include <iterator>
 #include <string>
 
-#include "app/GameState.h"
-#include "app/ScreenManager.h"
-#include "app/ScreenScene.h"
+#include "core/GameState.h"
+#include "core/Navigation.h"
+#include "core/ScreenScene.h"
 
 namespace {
 // Where each car's preview sits (design points) and where its lock badge sits on the preview
@@ -163,7 +163,7 @@ void ChooseCar::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Eve
         click();
         // Input stays off while the screen slides away, so nothing is bought or left twice.
         TouchStatus(false);
-        ScreenManager::onLevelSelect();
+        nav::go(nav::Screen::ChooseLevel);
         return;
     }
     if (displayed_ != 1 && !alerts_.isDimShown() &&
