@@ -17,12 +17,36 @@ extern int selectedCar;
 extern int LevelNumber;
 /// 1 once the running race has reached the finish flag. Starts 0.
 extern int levelClear;
-/// 4 not driven yet in this process, 2 forward held, 0 backward held, 5 blocked. Starts 4.
-extern int moveState;
-/// Forward-pedal phase: 1 pressed, 2 touches ended while 1, 0 no longer moving forward. Starts 0.
-extern int accStop;
-/// Jump lock: 0 a jump may start, 11 locked for 2 s after a jump. Starts 0.
-extern int _touchOnGrass;
+/// Which way the race's car is asked to move. The numbers are the ones the runner reports.
+enum class MoveState : int {
+    Backward = 0,
+    Forward = 2,
+    /// Not driven yet in this process.
+    NotDriven = 4,
+    /// Against an obstacle or the start wall.
+    Blocked = 5,
+};
+/// The forward pedal's phase.
+enum class PedalPhase : int {
+    /// No longer moving forward.
+    Idle = 0,
+    Pressed = 1,
+    /// Touches ended while pressed; the car coasts until it stops moving forward.
+    Released = 2,
+};
+/// Whether a jump may start.
+enum class JumpLock : int {
+    Open = 0,
+    /// Locked for 2 s after a jump.
+    Locked = 11,
+};
+
+/// Starts NotDriven.
+extern MoveState moveState;
+/// Starts Idle.
+extern PedalPhase accStop;
+/// Starts Open.
+extern JumpLock _touchOnGrass;
 /// The current course's finish flag is placed and not yet reached. Starts false.
 extern bool endFlagStaus;
 /// Chassis velocity given at the last jump, m/s. Starts (0, 0).

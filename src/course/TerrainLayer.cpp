@@ -8,6 +8,7 @@
 
 #include "core/GameState.h"
 #include "core/Layout.h"
+#include "course/ItemTags.h"
 #include "course/ObstacleShapes.h"
 #include "course/ObstacleSpawns.h"
 
@@ -55,11 +56,6 @@ constexpr std::array<const char*, 3> kFlagFrames = {"endflag2.png", "endflag3.pn
 constexpr std::array<const char*, 2> kBeachRockFrames = {"beach_rock4_2.png", "beach_rock4_1.png"};
 constexpr float kBeachRockFrameSeconds = 0.3f;
 
-constexpr int kWallTag = 1;
-constexpr int kObstacleTag = 1;
-constexpr int kGroundMarkerTag = 4;
-constexpr int kFlagTag = 5;
-constexpr int kCoinTag = 0;
 constexpr const char* kWallPicture = "stopCollider.png";
 constexpr float kStartWallX = 300.0f;
 // Wall box corners at scale 1, points around the body's origin.
@@ -142,7 +138,7 @@ bool TerrainLayer::init() {
     setShaderProgram(eng::ShaderKind::PositionTexture);
     scheduleUpdate();
     groundMarker = eng::Node::create();
-    groundMarker->setTag(kGroundMarkerTag);
+    groundMarker->setTag(course::kGroundMarkerTag);
     addChild(groundMarker);
 
     const LayoutFactors layout = layoutFactors(visibleSize);
@@ -286,7 +282,7 @@ b2Fixture* TerrainLayer::buildWall(b2World* physicsWorld, eng::Sprite* wallSprit
 
 eng::Sprite* TerrainLayer::addWallSprite() {
     eng::Sprite* wall = eng::Sprite::create(kWallPicture);
-    wall->setTag(kWallTag);
+    wall->setTag(course::kWallTag);
     addChild(wall);
     wall->setScale(scaleX, scaleY);
     wall->setVisible(false);
@@ -306,7 +302,7 @@ void TerrainLayer::generateItems(std::vector<eng::Sprite*>& coinList) {
         for (int j = 0; j < coinsPerBunch; ++j) {
             const int m = kCoinSpacing * j + k;
             eng::Sprite* coin = eng::Sprite::create("coin1.png");
-            coin->setTag(kCoinTag);
+            coin->setTag(course::kCoinTag);
             coin->setScale(kCoinScale * scaleMin);
             coin->setPosition(keyPoints[m] + eng::Vec2(0.0f, height));
             addChild(coin);
@@ -322,7 +318,7 @@ void TerrainLayer::generateItems(std::vector<eng::Sprite*>& coinList) {
 void TerrainLayer::placeFinish(int m) {
     endFlagSprite = eng::Sprite::create("endflag1.png");
     endFlagSprite->setPosition(keyPoints[m] + eng::Vec2(0.0f, kFlagHeight * scaleY));
-    endFlagSprite->setTag(kFlagTag);
+    endFlagSprite->setTag(course::kFlagTag);
     endFlagSprite->setScale(scaleX, scaleY);
     addChild(endFlagSprite);
     endFlagSprite->runAction(loopingAnimation(kFlagFrames.data(), kFlagFrames.size(), kFlagFrameSeconds));
@@ -377,7 +373,7 @@ void TerrainLayer::initObstaclesVariant(b2World* physicsWorld, eng::Vec2 coinPos
         const course::SpawnBody& entry = row->bodies[i];
         eng::Sprite* sprite = eng::Sprite::create(std::string(entry.picture));
         sprite->setScale(scaleMin);
-        sprite->setTag(kObstacleTag);
+        sprite->setTag(course::kBlockingObstacleTag);
         addChild(sprite);
         obstacleList.push_back(sprite);
         (ballSlots ? ballSprites : obstacleSprites)[entry.slot] = sprite;

@@ -322,8 +322,8 @@ std::string Runner::stateJson() {
 
     state["globals"] = Json{{"selectedTheme", selectedTheme}, {"selectedCar", selectedCar},
                             {"LevelNumber", LevelNumber},     {"levelClear", levelClear},
-                            {"moveState", moveState},         {"accStop", accStop},
-                            {"_touchOnGrass", _touchOnGrass}, {"endFlagStaus", bool(endFlagStaus)},
+                            {"moveState", int(moveState)},    {"accStop", int(accStop)},
+                            {"_touchOnGrass", int(_touchOnGrass)}, {"endFlagStaus", bool(endFlagStaus)},
                             {"indicateDevice", indicateDevice}, {"isCBInterShow", isCBInterShow},
                             {"AlertIndex", AlertIndex},       {"RingIndex", RingIndex}};
 

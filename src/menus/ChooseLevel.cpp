@@ -111,7 +111,7 @@ void ChooseLevel::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::E
 
 void ChooseLevel::startLevel(int level) {
     // A jump lock left by a race quit mid-jump must not carry into the new race.
-    _touchOnGrass = 0;
+    _touchOnGrass = JumpLock::Open;
     LevelNumber = level;
     // Input stays off while the screen slides away, so no second race or back move starts.
     TouchStatus(false);

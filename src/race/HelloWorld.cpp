@@ -11,6 +11,7 @@
 #include "core/Layout.h"
 #include "core/Navigation.h"
 #include "core/ScreenScene.h"
+#include "course/ItemTags.h"
 #include "course/TerrainLayer.h"
 #include "race/Backdrop.h"
 #include "race/CarCamera.h"
@@ -33,10 +34,6 @@ constexpr float kCarStartX = 400.0f;
 constexpr float kCarStartY = 500.0f;
 constexpr int kControlsZOrder = 99;
 
-constexpr int kCoinTag = 0;
-constexpr int kPickedCoinTag = -1;
-constexpr int kBlockingObstacleTag = 1;
-constexpr int kBlockedMoveState = 5;
 constexpr float kCoinFadeSeconds = 1.0f;
 constexpr float kCoinDriftX = -400.0f;
 constexpr float kCoinDriftY = 100.0f;
@@ -229,13 +226,13 @@ void HelloWorld::pickUpCoins() {
     if (!carSprite) return;
     const eng::Rect carBox = carSprite->getBoundingBox();
     for (eng::Sprite* coin : coinList) {
-        if (coin->getTag() != kCoinTag || !coin->isVisible() || !touches(coin, carBox)) continue;
+        if (coin->getTag() != course::kCoinTag || !coin->isVisible() || !touches(coin, carBox)) continue;
         const eng::Vec2 where = coin->getPosition();
         collectMoney(coin);
         coin->runAction(eng::FadeTo::create(kCoinFadeSeconds, 0));
         coin->runAction(eng::MoveBy::create(kCoinFadeSeconds, eng::Vec2(kCoinDriftX * scaleX, kCoinDriftY * scaleY)));
         eng::AudioEngine::getInstance()->playEffect(kCoinSound);
-        coin->setTag(kPickedCoinTag);
+        coin->setTag(course::kPickedCoinTag);
         if (!obstacleGate) {
             obstacleGate = true;
             course->initObstacles(world.get(), where, obstacleList);
@@ -248,13 +245,13 @@ void HelloWorld::hitObstacles() {
     if (!carSprite) return;
     const eng::Rect carBox = carSprite->getBoundingBox();
     for (const eng::Sprite* obstacle : obstacleList) {
-        if (obstacle->getTag() != kBlockingObstacleTag || !obstacle->isVisible() || !touches(obstacle, carBox)) continue;
+        if (obstacle->getTag() != course::kBlockingObstacleTag || !obstacle->isVisible() || !touches(obstacle, carBox)) continue;
         if (!animalSoundLock) {
             animalSoundLock = true;
             if (const CarShop* shop = carShop(selectedCar)) eng::AudioEngine::getInstance()->playEffect(shop->animalSound);
             scheduleOnce([this](float) { obstacleCollisionAnimalSound(); }, kAnimalSoundLockSeconds, kAnimalLockKey);
         }
-        moveState = kBlockedMoveState;
+        moveState = MoveState::Blocked;
     }
 }
 
@@ -265,7 +262,7 @@ void HelloWorld::checkStartWall() {
     for (const MyContact& contact : contactListener->contacts()) {
         if ((contact.fixtureA == chassis && contact.fixtureB == wall) ||
             (contact.fixtureA == wall && contact.fixtureB == chassis))
-            moveState = kBlockedMoveState;
+            moveState = MoveState::Blocked;
     }
 }
 
@@ -330,7 +327,7 @@ void HelloWorld::alertOnCompleteLevel() {
 
 void HelloWorld::leavePanel() {
     endFlagStaus = false;
-    _touchOnGrass = 0;
+    _touchOnGrass = JumpLock::Open;
     eng::AudioEngine::getInstance()->playEffect(kClickSound);
 }
 
@@ -376,7 +373,7 @@ RaceProbe probeRunningRace() {
     probe.coins = race->getRaceCoins();
     probe.coinsTotal = int(race->getCoins().size());
     for (const eng::Sprite* coin : race->getCoins())
-        if (coin->getTag() == kPickedCoinTag) ++probe.picked;
+        if (coin->getTag() == course::kPickedCoinTag) ++probe.picked;
     probe.obstacles = int(race->getObstacles().size());
     if (const eng::Sprite* flag = race->getCourse()->getEngFalgSprite()) {
         probe.hasFlag = true;

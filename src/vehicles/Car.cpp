@@ -209,7 +209,7 @@ void Car::driveBackward() {
 
 void Car::serveJump(const CarTuning& tuning) {
     jumping = false;
-    if (_touchOnGrass != 0) return;
+    if (_touchOnGrass != JumpLock::Open) return;
     const float rotation = chassisSprite->getRotation();
     if (rotation > 90.0f || rotation < -90.0f) chassisBody->SetTransform(chassisBody->GetPosition(), startAngle);
     const b2Vec2 velocity = chassisBody->GetLinearVelocity();
@@ -218,7 +218,8 @@ void Car::serveJump(const CarTuning& tuning) {
 }
 
 void Car::coast() {
-    if (accStop == 2 && moveState != 5 && !(chassisBody->GetLinearVelocity().x > 0.0f)) accStop = 0;
+    if (accStop == PedalPhase::Released && moveState != MoveState::Blocked && !(chassisBody->GetLinearVelocity().x > 0.0f))
+        accStop = PedalPhase::Idle;
     for (b2RevoluteJoint* motor : {rearMotor, frontMotor}) {
         motor->SetMotorSpeed(0.0f);
         motor->SetMaxMotorTorque(0.0f);
