@@ -37,7 +37,21 @@ std::string formatted(const char* pattern, int value) {
     std::snprintf(text, sizeof text, pattern, value);
     return text;
 }
+
+void backToTheme() { nav::go(nav::Screen::ChooseTheme, nav::Arrival::Back); }
+
+constexpr MenuScreenTraits kTraits = {
+    .background = MenuScreen::kSelectBackground,
+    .coinCounter = true,
+    .title = "car_select.png", .titleX = 510, .titleY = 662,
+    .showsBanner = true,
+    .moreGamesPulses = true,
+    .home = &backToTheme,
+    .backKey = &backToTheme,
+    .alerts = AlertSet::Shop};
 }  // namespace
+
+ChooseCar::ChooseCar() : MenuScreen(Kind::CarSelection, kTraits) {}
 
 eng::Scene* ChooseCar::createScene() { return makeScreenScene<ChooseCar>("ChooseCar"); }
 ChooseCar* ChooseCar::create() { return eng::createAndInit<ChooseCar>(); }

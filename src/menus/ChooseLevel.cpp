@@ -27,7 +27,24 @@ constexpr float kNumberSize = 34;
 // The note, in the stage panel's own points, and its pop: grow, dip, settle.
 constexpr float kNoteX = 665, kNoteY = 196;
 constexpr float kNoteGrow = 0.4f, kNoteDip = 0.3f, kNoteDipScale = 0.93f;
+
+void backToCar() { nav::go(nav::Screen::ChooseCar, nav::Arrival::Back); }
+
+constexpr MenuScreenTraits kTraits = {
+    .background = MenuScreen::kSelectBackground,
+    .coinCounter = true,
+    .title = "levelscreen.png", .titleX = 535, .titleY = 662,
+    .loadingOverlay = true, .loadingOverlayZ = 150,
+    .showsBanner = true,
+    .interstitialDelay = 2.0f,
+    .moreGamesPulses = true,
+    .dimBlocksPanel = true,
+    .home = &backToCar,
+    .backKey = &backToCar,
+    .alerts = AlertSet::Level};
 }  // namespace
+
+ChooseLevel::ChooseLevel() : MenuScreen(Kind::LevelSelection, kTraits) {}
 
 ChooseLevel::Tile ChooseLevel::tileOf(int theme, int level) {
     if (stored::levelCompleted(theme, level).get()) return Tile::Passed;

@@ -48,7 +48,22 @@ constexpr float kPulseSeconds = 0.2f;
 constexpr float kPulseScale = 0.95f;
 
 std::string priceText(int price) { return "COST $" + std::to_string(price); }
+
+void homeToSplash() { nav::go(nav::Screen::Splash, nav::Arrival::Plain); }
+void backToSplash() { nav::go(nav::Screen::Splash, nav::Arrival::Back); }
+
+constexpr MenuScreenTraits kTraits = {
+    .background = MenuScreen::kSelectBackground,
+    .coinCounter = true,
+    .title = "scene_text.png", .titleX = 535, .titleY = 662,
+    .showsBanner = true,
+    .moreGamesPulses = true,
+    .home = &homeToSplash,
+    .backKey = &backToSplash,
+    .alerts = AlertSet::Shop};
 }  // namespace
+
+ChooseTheme::ChooseTheme() : MenuScreen(Kind::ThemeSelection, kTraits) {}
 
 int ChooseTheme::priceOf(int theme) { return valid(theme) ? kThemes[theme - 1].price : 0; }
 

@@ -30,7 +30,7 @@ public:
     static eng::Scene* createScene();
     /// A set-up layer, or null when the base layer failed.
     static ChooseTheme* create();
-    ChooseTheme() : MenuScreen(Kind::ThemeSelection) {}
+    ChooseTheme();
 
     /// The panel, the share note, the theme row with padlocks and prices, the first half of the
     /// scroll hint, then the dim overlay and alerts.

@@ -6,7 +6,6 @@
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
 #include "core/Layout.h"
-#include "core/Navigation.h"
 #include "core/SoundSwitch.h"
 #include "kit/PluginKit.h"
 #include "menus/ScreenKitLinks.h"
@@ -16,51 +15,7 @@
 #endif
 
 namespace {
-constexpr const char* kSelectBackground = "select_bg.jpg";
 
-void homeToSplash() { nav::go(nav::Screen::Splash, nav::Arrival::Plain); }
-void backToSplash() { nav::go(nav::Screen::Splash, nav::Arrival::Back); }
-void backToTheme() { nav::go(nav::Screen::ChooseTheme, nav::Arrival::Back); }
-void backToCar() { nav::go(nav::Screen::ChooseCar, nav::Arrival::Back); }
-
-// Rows in the order of MenuScreen::Kind; fields left out are off (false, 0, null).
-constexpr MenuScreenTraits kTraits[] = {
-    // main menu: its own dropping title, no coin counter or panel; its back key opens the exit dialog
-    {.background = "main_bg.png",
-     .backgroundIPhone5 = "main_bg_iPhone5.png",
-     .loadingOverlay = true,
-     .showsBanner = false,
-     .interstitialDelay = 3.0f,
-     .alerts = AlertSet::None},
-    {.background = kSelectBackground,
-     .coinCounter = true,
-     .title = "scene_text.png", .titleX = 535, .titleY = 662,
-     .showsBanner = true,
-     .moreGamesPulses = true,
-     .home = &homeToSplash,
-     .backKey = &backToSplash,
-     .alerts = AlertSet::Shop},
-    {.background = kSelectBackground,
-     .coinCounter = true,
-     .title = "car_select.png", .titleX = 510, .titleY = 662,
-     .showsBanner = true,
-     .moreGamesPulses = true,
-     .home = &backToTheme,
-     .backKey = &backToTheme,
-     .alerts = AlertSet::Shop},
-    {.background = kSelectBackground,
-     .coinCounter = true,
-     .title = "levelscreen.png", .titleX = 535, .titleY = 662,
-     .loadingOverlay = true, .loadingOverlayZ = 150,
-     .showsBanner = true,
-     .interstitialDelay = 2.0f,
-     .moreGamesPulses = true,
-     .dimBlocksPanel = true,
-     .home = &backToCar,
-     .backKey = &backToCar,
-     .alerts = AlertSet::Level},
-};
-static_assert(std::size(kTraits) == MenuScreen::kKindCount, "one row per menu screen");
 
 // The clouds' design heights and their drift per tick.
 constexpr float kCloudY[4] = {650, 590, 650, 600};
@@ -77,9 +32,8 @@ constexpr float kPressedScale = 0.95f;
 constexpr float kLoadingFrameSeconds = 0.4f;
 }  // namespace
 
-const MenuScreenTraits& MenuScreen::traitsOf(Kind kind) { return kTraits[static_cast<int>(kind)]; }
 
-MenuScreen::MenuScreen(Kind kind) : kind_(kind) {
+MenuScreen::MenuScreen(Kind kind, const MenuScreenTraits& traits) : kind_(kind), traits_(&traits) {
     visibleSize = eng::Director::getInstance()->getVisibleSize();
 }
 

@@ -2,7 +2,7 @@
 // What the four menu screens share: layout factors, the drifting clouds, the coin counter, the
 // collapsible panel of six buttons, the sound switch, input gating, back button and back key,
 // the more-games button, the loading overlay, the alerts and the 0.5 s wait before leaving.
-// How the screens differ in these is one table (MenuScreenTraits), read by this one class.
+// How the screens differ in these is one row (MenuScreenTraits) that each screen passes in.
 //
 // Set-up order (MenuScreen::init): banner, interstitial service, layout factors, background,
 // clouds, afterClouds(), coin counter, touch listener, afterTouchListener(), addMenuItem(),
@@ -14,7 +14,7 @@
 #include "engine/Engine.h"
 #include "menus/Alerts.h"
 
-/// Per-screen differences of the shared menu behaviour; one row per MenuScreen::Kind.
+/// Per-screen differences of the shared menu behaviour; each screen owns its row.
 struct MenuScreenTraits {
     /// Full-screen background, scaled scaleX by scaleY.
     const char* background = nullptr;
@@ -50,11 +50,8 @@ struct MenuScreenTraits {
 class MenuScreen : public eng::Layer {
 public:
     enum class Kind { MainMenu, ThemeSelection, CarSelection, LevelSelection };
-    /// Number of kinds (rows of the traits table).
-    static constexpr int kKindCount = 4;
-
-    /// The table row of `kind`.
-    static const MenuScreenTraits& traitsOf(Kind kind);
+    /// Background of the three selection screens.
+    static constexpr const char* kSelectBackground = "select_bg.jpg";
     /// Click of every button and of the back key.
     static constexpr const char* kClickSound = "24_sound_level_unlocked.mp3";
     /// Font of every label on the menu screens.
@@ -76,8 +73,8 @@ public:
 
     /// Which screen this is (fixed at construction).
     Kind kind() const { return kind_; }
-    /// This screen's row of the traits table.
-    const MenuScreenTraits& traits() const { return traitsOf(kind_); }
+    /// This screen's row of traits.
+    const MenuScreenTraits& traits() const { return *traits_; }
 
     // --- building (called from init) ---
     /// Builds the screen's buttons and menu (selection screens: addPanel(), own content, addAlerts()).
@@ -177,7 +174,8 @@ public:
     eng::EventListenerTouchAllAtOnce* touchListener() const { return touchListener_; }
 
 protected:
-    explicit MenuScreen(Kind kind);
+    /// `traits` must outlive the screen (each screen passes a constant of its own).
+    MenuScreen(Kind kind, const MenuScreenTraits& traits);
 
     // --- hooks of init ---
     /// After the clouds, before the coin counter (car panel, stage panel, the main menu's title).
@@ -235,6 +233,7 @@ private:
     void setSoundPicture(const char* file);
     void applyInputGate();
     Kind kind_;
+    const MenuScreenTraits* traits_;
     int inputHolds_ = 0;
     bool panelLocked_ = false;
 };

@@ -11,7 +11,7 @@ public:
     static eng::Scene* createScene();
     /// A set-up layer, or null when the base layer failed.
     static Splash* create();
-    Splash() : MenuScreen(Kind::MainMenu) {}
+    Splash();
 
     /// The play, sound and more-games buttons and their menu (smaller and lower on a 1136 x 640 screen).
     void addMenuItem() override;
