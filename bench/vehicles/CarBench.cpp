@@ -36,7 +36,7 @@ void carUpdate(benchmark::State& state) {
     for (auto _ : state) {
         if (cycle) car.accelerate((frame++ & 3u) != 3u);
         car.update(1.0f / 60);
-        benchmark::DoNotOptimize(globalCar);
+        benchmark::DoNotOptimize(car.lastPosition);
     }
     layer.reset();
     eng::Director::getInstance()->reset();

@@ -15,8 +15,6 @@ MoveState moveState = MoveState::NotDriven;
 PedalPhase accStop = PedalPhase::Idle;
 JumpLock _touchOnGrass = JumpLock::Open;
 bool endFlagStaus = false;
-b2Vec2 velY(0.0f, 0.0f);
-b2Vec2 globalCar(0.0f, 0.0f);
 int indicateDevice = 0;
 int isCBInterShow = 0;
 int AlertIndex = 0;
@@ -31,8 +29,6 @@ void resetGameGlobals() {
     accStop = PedalPhase::Idle;
     _touchOnGrass = JumpLock::Open;
     endFlagStaus = false;
-    velY.Set(0.0f, 0.0f);
-    globalCar.Set(0.0f, 0.0f);
     indicateDevice = 0;
     isCBInterShow = 0;
     AlertIndex = 0;

@@ -49,10 +49,6 @@ extern PedalPhase accStop;
 extern JumpLock _touchOnGrass;
 /// The current course's finish flag is placed and not yet reached. Starts false.
 extern bool endFlagStaus;
-/// Chassis velocity given at the last jump, m/s. Starts (0, 0).
-extern b2Vec2 velY;
-/// Chassis position refreshed by the car every frame, metres. Starts (0, 0).
-extern b2Vec2 globalCar;
 /// 5 on a 1136 x 640 screen (either orientation), else 0.
 extern int indicateDevice;
 /// An interstitial advert was shown during this visit of the main menu or level selection.

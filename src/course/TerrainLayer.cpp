@@ -289,7 +289,7 @@ eng::Sprite* TerrainLayer::addWallSprite() {
     return wall;
 }
 
-void TerrainLayer::putColliders(b2World* physicsWorld, eng::Node*) {
+void TerrainLayer::putColliders(b2World* physicsWorld) {
     eng::Sprite* wall = addWallSprite();
     if (physicsWorld) colliderFixture = buildWall(physicsWorld, wall, eng::toMetres(kStartWallX * scaleX));
 }
@@ -327,7 +327,7 @@ void TerrainLayer::placeFinish(int m) {
     if (world) colliderFixture = buildWall(world, wall, eng::toMetres(keyPoints[m].x));
 }
 
-void TerrainLayer::initObstacles(b2World* physicsWorld, eng::Vec2 coinPosition,
+void TerrainLayer::initObstacles(b2World* physicsWorld, b2Vec2 carPosition, eng::Vec2 coinPosition,
                                  std::vector<eng::Sprite*>& obstacleList) {
     const int theme = selectedTheme;
     if (theme < 1 || theme > int(course::kThemeObstacleRules.size())) return;
@@ -353,10 +353,10 @@ void TerrainLayer::initObstacles(b2World* physicsWorld, eng::Vec2 coinPosition,
             break;
     }
     if (rule.rule != course::VariantRule::TwoDraws) eng::log(kLogTag, "ran = %d", variant);
-    initObstaclesVariant(physicsWorld, coinPosition, obstacleList, variant, umbrellaSet);
+    initObstaclesVariant(physicsWorld, carPosition, coinPosition, obstacleList, variant, umbrellaSet);
 }
 
-void TerrainLayer::initObstaclesVariant(b2World* physicsWorld, eng::Vec2 coinPosition,
+void TerrainLayer::initObstaclesVariant(b2World* physicsWorld, b2Vec2 carPosition, eng::Vec2 coinPosition,
                                         std::vector<eng::Sprite*>& obstacleList, int variant, int umbrellaSet) {
     const course::SpawnVariant* row = course::findSpawnVariant(selectedTheme, variant, umbrellaSet);
     if (row == nullptr || physicsWorld == nullptr) return;
@@ -404,7 +404,7 @@ void TerrainLayer::initObstaclesVariant(b2World* physicsWorld, eng::Vec2 coinPos
         b2CircleShape& circle = ballSlots ? ballShapes[entry.slot] : localCircle;
 
         def.type = b2_dynamicBody;
-        def.position.Set(globalCar.x + offset, y);
+        def.position.Set(carPosition.x + offset, y);
         def.angle = 0.0f;
         def.userData.pointer = userDataOf(sprites[i]);
         b2Body* body = physicsWorld->CreateBody(&def);

@@ -40,13 +40,13 @@ public:
     void updatePhysics(int first, int end);
     /// Lays out every coin (appended to `coinList`), the finish flag and the finish wall; sets `endFlagStaus`.
     void generateItems(std::vector<eng::Sprite*>& coinList);
-    /// Builds the start wall; `node` is not used (the wall sprite joins the course itself).
-    void putColliders(b2World* world, eng::Node* node);
-    /// Drops the current theme's obstacles ahead of `globalCar` at the coin's height (only `coinPosition.y` is read).
-    void initObstacles(b2World* world, eng::Vec2 coinPosition, std::vector<eng::Sprite*>& obstacleList);
+    /// Builds the start wall (its sprite joins the course itself).
+    void putColliders(b2World* world);
+    /// Drops the current theme's obstacles ahead of `carPosition` (metres) at the coin's height (only `coinPosition.y` is read).
+    void initObstacles(b2World* world, b2Vec2 carPosition, eng::Vec2 coinPosition, std::vector<eng::Sprite*>& obstacleList);
     /// Spawns one given variant (and umbrella set, beach only) of the current theme; what `initObstacles` runs after its draw.
-    void initObstaclesVariant(b2World* world, eng::Vec2 coinPosition, std::vector<eng::Sprite*>& obstacleList,
-                              int variant, int umbrellaSet);
+    void initObstaclesVariant(b2World* world, b2Vec2 carPosition, eng::Vec2 coinPosition,
+                              std::vector<eng::Sprite*>& obstacleList, int variant, int umbrellaSet);
     /// Makes `body` static (a delayed freeze; never inside a world step).
     void changeGravityOfObstacles(b2Body* body);
     /// Makes both bodies static.

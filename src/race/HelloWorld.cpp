@@ -165,7 +165,7 @@ bool HelloWorld::init() {
     scheduleUpdate();
 
     course->generateItems(coinList);
-    course->putColliders(world.get(), course);
+    course->putColliders(world.get());
 
     schedule([this](float) { obstacleGate = false; }, kObstacleGateSeconds, kGateKey);
     if (const CarShop* shop = carShop(selectedCar))
@@ -235,7 +235,7 @@ void HelloWorld::pickUpCoins() {
         coin->setTag(course::kPickedCoinTag);
         if (!obstacleGate) {
             obstacleGate = true;
-            course->initObstacles(world.get(), where, obstacleList);
+            course->initObstacles(world.get(), car->lastPosition, where, obstacleList);
         }
     }
 }

@@ -99,7 +99,7 @@ void Car::init(b2World* world, eng::Node* layer, eng::Vec2 startPoint) {
     const b2FixtureDef chassisFixtureDef = fixtureFor(chassisShape, carconst::kChassisFixture);
     chassisFixture = chassisBody->CreateFixture(&chassisFixtureDef);
     startAngle = chassisBody->GetAngle();
-    globalCar = chassisBody->GetPosition();
+    lastPosition = chassisBody->GetPosition();
 
     // Wheel part, welded to the chassis by a revolute joint whose limits are both 0.
     b2BodyDef partDef;
@@ -181,7 +181,7 @@ void Car::jump(bool on) { jumping = on; }
 
 void Car::update(float /*dt*/) {
     if (!chassisBody) return;
-    globalCar = chassisBody->GetPosition();
+    lastPosition = chassisBody->GetPosition();
     chassisBody->SetAngularVelocity(0.0f);
     const CarTuning* tuning = carTuning(selectedCar);
     if (!tuning) return;
@@ -213,8 +213,8 @@ void Car::serveJump(const CarTuning& tuning) {
     const float rotation = chassisSprite->getRotation();
     if (rotation > 90.0f || rotation < -90.0f) chassisBody->SetTransform(chassisBody->GetPosition(), startAngle);
     const b2Vec2 velocity = chassisBody->GetLinearVelocity();
-    velY = b2Vec2(velocity.x + carconst::kJumpPushForward, velocity.y + tuning.jumpLift);
-    chassisBody->SetLinearVelocity(velY);
+    lastJumpVelocity = b2Vec2(velocity.x + carconst::kJumpPushForward, velocity.y + tuning.jumpLift);
+    chassisBody->SetLinearVelocity(lastJumpVelocity);
 }
 
 void Car::coast() {

@@ -176,8 +176,8 @@ TEST(CarDrive, JumpKicksTheChassisByTheCarsLift) {
         car.jump(true);
         car.update(vehtest::kFrame);
         EXPECT_FALSE(car.jumping);
-        EXPECT_EQ(velY, b2Vec2(12.0f, -1.0f + c.lift));
-        EXPECT_EQ(car.chassisBody->GetLinearVelocity(), velY);
+        EXPECT_EQ(car.lastJumpVelocity, b2Vec2(12.0f, -1.0f + c.lift));
+        EXPECT_EQ(car.chassisBody->GetLinearVelocity(), car.lastJumpVelocity);
         // Each frame of a held request kicks again, from the velocity of that moment.
         rig.world.Step(vehtest::kFrame, 10, 10);
         const b2Vec2 before = car.chassisBody->GetLinearVelocity();
@@ -199,7 +199,7 @@ TEST(CarDrive, JumpWhileLockedIsConsumedWithoutEffect) {
     EXPECT_FALSE(car.jumping);
     EXPECT_EQ(car.chassisBody->GetLinearVelocity(), b2Vec2(1.0f, 2.0f));
     EXPECT_EQ(car.chassisBody->GetAngle(), 3.0f);
-    EXPECT_EQ(velY, b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(car.lastJumpVelocity, b2Vec2(0.0f, 0.0f));
 }
 
 // The sprite's rotation (unwrapped, as the race copied it) decides; recovery needs a jump.
@@ -232,9 +232,9 @@ TEST(CarDrive, EveryUpdatePublishesTheChassisAndStopsItsSpin) {
     const b2Vec2 before = car.chassisBody->GetPosition();
     car.chassisBody->SetAngularVelocity(4.0f);
     car.update(vehtest::kFrame);
-    EXPECT_EQ(globalCar, before);
+    EXPECT_EQ(car.lastPosition, before);
     EXPECT_EQ(car.chassisBody->GetAngularVelocity(), 0.0f);
-    EXPECT_LT(globalCar.y, 500.0f / 32) << "the car fell, so globalCar moved with it";
+    EXPECT_LT(car.lastPosition.y, 500.0f / 32) << "the car fell, so its last position moved with it";
 }
 
 }  // namespace
