@@ -1,0 +1,87 @@
+#include "Minimize.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace monkey {
+
+namespace {
+// The script split into n runs of units as even as can be: the [begin, end) of each.
+std::vector<std::pair<std::size_t, std::size_t>> split(std::size_t size, std::size_t n) {
+    std::vector<std::pair<std::size_t, std::size_t>> parts;
+    for (std::size_t i = 0; i < n; ++i) parts.emplace_back(size * i / n, size * (i + 1) / n);
+    return parts;
+}
+
+Script slice(const Script& s, std::size_t begin, std::size_t end) { return Script(s.begin() + long(begin), s.begin() + long(end)); }
+
+Script without(const Script& s, std::size_t begin, std::size_t end) {
+    Script out(s.begin(), s.begin() + long(begin));
+    out.insert(out.end(), s.begin() + long(end), s.end());
+    return out;
+}
+
+// Runs the candidates on up to `jobs` threads; the index of the first that still fails, or -1.
+int firstFailing(const std::vector<Script>& candidates, const std::function<bool(const Script&)>& stillFails, int jobs,
+                 int& trials, int maxTrials) {
+    const int budget = std::max(0, maxTrials - trials);
+    const int count = std::min<int>(int(candidates.size()), budget);
+    std::vector<char> fails(std::size_t(count), 0);
+    std::atomic<int> nextIndex{0};
+    std::atomic<int> firstFound{count};
+    std::atomic<int> ran{0};
+    auto work = [&] {
+        for (int i; (i = nextIndex++) < count;) {
+            if (i > firstFound) continue;
+            ++ran;
+            if (stillFails(candidates[std::size_t(i)])) {
+                fails[std::size_t(i)] = 1;
+                for (int seen = firstFound; i < seen && !firstFound.compare_exchange_weak(seen, i);) {
+                }
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int j = 1; j < std::min(jobs, count); ++j) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    trials += ran;
+    for (int i = 0; i < count; ++i)
+        if (fails[std::size_t(i)]) return i;
+    return -1;
+}
+}  // namespace
+
+Script minimize(Script script, const std::function<bool(const Script&)>& stillFails, const MinimizeLimits& limits,
+                int* trialsOut) {
+    int trials = 0;
+    std::size_t n = 2;
+    while (script.size() >= 2 && trials < limits.maxTrials) {
+        n = std::min(n, script.size());
+        const auto parts = split(script.size(), n);
+        std::vector<Script> complements;
+        for (const auto& [b, e] : parts) complements.push_back(without(script, b, e));
+        if (const int i = firstFailing(complements, stillFails, limits.jobs, trials, limits.maxTrials); i >= 0) {
+            script = complements[std::size_t(i)];
+            n = std::max<std::size_t>(n - 1, 2);
+            continue;
+        }
+        if (n > 2) {
+            std::vector<Script> subsets;
+            for (const auto& [b, e] : parts) subsets.push_back(slice(script, b, e));
+            if (const int i = firstFailing(subsets, stillFails, limits.jobs, trials, limits.maxTrials); i >= 0) {
+                script = subsets[std::size_t(i)];
+                n = 2;
+                continue;
+            }
+        }
+        if (n >= script.size()) break;
+        n = std::min(script.size(), n * 2);
+    }
+    if (trialsOut) *trialsOut = trials;
+    return script;
+}
+
+}  // namespace monkey

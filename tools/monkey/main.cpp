@@ -1,0 +1,71 @@
+// critterdrive_monkey: the seeded random player's command line.
+//   critterdrive_monkey --runner PATH [--events N] [--seed N] [--jobs N] [--lanes N]
+//                       [--chunk N] [--out DIR] [--trials N] [--no-minimize] [--timeout S]
+// Exit 0 when the campaign found nothing, 1 when it found failures, 2 on bad arguments.
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "Campaign.h"
+
+namespace {
+void usage(std::ostream& out) {
+    out << "usage: critterdrive_monkey --runner PATH [--events N] [--seed N] [--jobs N] [--lanes N] [--chunk N]\n"
+           "                           [--out DIR] [--trials N] [--no-minimize] [--timeout S]\n";
+}
+
+bool number(const char* text, long long& value) {
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0' && value >= 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A runner that dies while its script is being written must not take the monkey with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    monkey::CampaignOptions o;
+    o.outDir = "monkey-out";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--no-minimize") {
+            o.minimize = false;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            usage(std::cerr);
+            return 2;
+        }
+        const char* value = argv[++i];
+        long long n = 0;
+        if (arg == "--runner") o.runner = value;
+        else if (arg == "--out") o.outDir = value;
+        else if (!number(value, n)) {
+            std::cerr << "critterdrive_monkey: " << arg << " wants a whole number, not '" << value << "'\n";
+            return 2;
+        } else if (arg == "--events") o.events = long(n);
+        else if (arg == "--seed") o.seed = std::uint64_t(n);
+        else if (arg == "--jobs") o.jobs = int(n);
+        else if (arg == "--lanes") o.lanes = int(n);
+        else if (arg == "--chunk") o.chunkEvents = long(n);
+        else if (arg == "--trials") o.minimizeTrials = int(n);
+        else if (arg == "--timeout") o.timeoutSeconds = double(n);
+        else {
+            usage(std::cerr);
+            return 2;
+        }
+    }
+    if (o.runner.empty() || o.lanes <= 0) {
+        usage(std::cerr);
+        return 2;
+    }
+    const auto report = monkey::runCampaign(o);
+    monkey::printReport(o, report, std::cout);
+    return report.repros.empty() ? 0 : 1;
+}
