@@ -65,6 +65,8 @@ struct ChunkResult {
     nlohmann::json first, last;
     ExtraKeys extraKeys;
     std::string startError;
+    std::map<std::string, long> sceneCounts;
+    long flags = 0;
 };
 
 // One runner process driven line by line: the player sees each state line before it plays on.
@@ -119,6 +121,8 @@ ChunkResult runChunk(const CampaignOptions& o, const std::string& laneDir, std::
     r.first = checker.firstState();
     r.last = checker.lastState();
     r.extraKeys = checker.extraKeys();
+    r.sceneCounts = checker.sceneCounts();
+    r.flags = checker.flagsReached();
     return r;
 }
 
@@ -226,6 +230,8 @@ CampaignReport runCampaign(const CampaignOptions& o) {
                 {
                     std::lock_guard<std::mutex> guard(lock);
                     for (auto& f : found) report.found.push_back(std::move(f));
+                    for (const auto& [scene, n] : r.sceneCounts) report.sceneCounts[scene] += n;
+                    report.flagsReached += r.flags;
                 }
                 if (r.failure) {
                     // What a failure left behind (a negative balance, an unreadable key) would
@@ -265,6 +271,7 @@ CampaignReport runCampaign(const CampaignOptions& o) {
     std::vector<CampaignReport::Repro> repros;
     for (auto& [kind, repro] : byKind) repros.push_back(std::move(repro));
 
+    const auto shrinkStart = std::chrono::steady_clock::now();
     std::atomic<int> trialNumber{0};
     auto shrink = [&](CampaignReport::Repro& repro) {
         const FailureKind kind = repro.kind;
@@ -280,18 +287,35 @@ CampaignReport runCampaign(const CampaignOptions& o) {
         };
         repro.file = o.outDir + "/repro-" + kindName(kind) + ".txt";
         repro.reproduced = !whole.empty() && stillFails(whole);
-        if (repro.reproduced) {
+        if (repro.reproduced && o.minimize) {
             const int perKind = std::max(1, jobs / std::max<int>(1, int(repros.size())));
-            repro.minimized = o.minimize ? minimize(whole, stillFails, MinimizeLimits{perKind, o.minimizeTrials}, &repro.trials)
-                                         : whole;
+            int trials = 0;
+            auto budget = [&] { return MinimizeLimits{perKind, std::max(0, o.minimizeTrials - trials)}; };
+            auto tryStep = [&](const Script& candidate) {
+                ++trials;
+                if (stillFails(candidate)) whole = candidate;
+            };
+            // State lines change nothing in the game: all of them go in one step when they can.
+            tryStep(withoutPlainStates(whole));
+            int used = 0;
+            whole = trimFront(whole, stillFails, budget(), &used);
+            trials += used;
+            whole = minimize(whole, stillFails, budget(), &used);
+            trials += used;
+            whole = minimize(oneUnitPerLine(whole), stillFails, budget(), &used);
+            trials += used;
+            tryStep(mergedWaits(whole));
+            repro.trials = trials;
         }
+        repro.minimized = whole;
         std::ofstream out(repro.file, std::ios::binary);
-        out << scriptText(repro.reproduced ? repro.minimized : whole);
+        out << scriptText(whole);
     };
     std::vector<std::thread> shrinking;
     for (auto& repro : repros) shrinking.emplace_back(shrink, std::ref(repro));
     for (auto& t : shrinking) t.join();
     report.repros = std::move(repros);
+    report.shrinkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - shrinkStart).count();
     return report;
 }
 
@@ -299,10 +323,14 @@ void printReport(const CampaignOptions& o, const CampaignReport& report, std::os
     out << "monkey: " << report.events << " events in " << report.processes << " runner processes (" << o.lanes
         << " lanes, seed " << o.seed << "), " << report.seconds << " s: "
         << long(double(report.events) / std::max(report.seconds, 1e-9)) << " events/s\n";
+    out << "monkey: state lines by scene:";
+    for (const auto& [scene, n] : report.sceneCounts) out << " " << (scene.empty() ? "(ended)" : scene) << " " << n;
+    out << "; finish flags reached " << report.flagsReached << "\n";
     if (report.repros.empty()) {
         out << "monkey: no failures\n";
         return;
     }
+    out << "monkey: " << report.repros.size() << " failure kinds, shrunk in " << report.shrinkSeconds << " s\n";
     for (const auto& repro : report.repros) {
         const Found& f = repro.first;
         out << "\nmonkey: FAILURE " << kindName(repro.kind) << " (seen " << repro.count << "x; first in lane " << f.lane

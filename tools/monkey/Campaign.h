@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ struct CampaignReport {
     long events = 0;
     int processes = 0;
     double seconds = 0;  ///< the campaign itself, without shrinking
+    double shrinkSeconds = 0;
+    long flagsReached = 0;
+    std::map<std::string, long> sceneCounts;  ///< state lines by scene
     std::vector<Found> found;
     struct Repro {
         FailureKind kind;

@@ -140,6 +140,7 @@ void Checker::line(const std::string& text, const std::optional<std::string>& ou
     const std::string& cmd = words[0];
     auto advance = [&](double seconds) {
         quiet_ += seconds;
+        if (!background_) waitedInFront_ += seconds;
         if (back_ == Back::KeySent) sinceKey_ += seconds;
     };
     if (cmd == "wait" && words.size() == 2) {
@@ -194,6 +195,10 @@ void Checker::checkState(const std::string& output, const std::string& tag) {
              lineNumber_);
         return;
     }
+    // Game time stands still in the foreground only once the player chose Exit; whatever a
+    // script does after that (the runner still takes a race) runs on a stopped game.
+    if (waitedInFront_ >= 0.5 && lastTime_ >= 0 && t <= lastTime_) ended_ = true;
+    waitedInFront_ = 0;
     lastTime_ = t;
 
     std::string scene;
@@ -205,6 +210,7 @@ void Checker::checkState(const std::string& output, const std::string& tag) {
     } else {
         scene = state["scene"].get<std::string>();
     }
+    ++sceneCounts_[ended_ ? std::string() : scene];
     checkStore(state["store"]);
     checkGlobals(state["globals"]);
     checkRace(state);
@@ -280,7 +286,10 @@ void Checker::checkLevels(const nlohmann::json& state, const std::string& scene,
     const auto stored = state["store"].find(levelKey(theme, level));
     const bool completed = stored != state["store"].end() && stored->is_boolean() && stored->get<bool>();
     if (scene == kRace) {
-        if (clearSeenAt_ < 0) clearSeenAt_ = t;
+        if (clearSeenAt_ < 0) {
+            clearSeenAt_ = t;
+            ++flags_;
+        }
         if (!completed && t - clearSeenAt_ >= kLevelStoreSeconds)
             fail(FailureKind::LevelLost, levelKey(theme, level) + " not stored " + std::to_string(t - clearSeenAt_) +
                                              " s after the flag", lineNumber_);

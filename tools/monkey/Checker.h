@@ -74,6 +74,9 @@ public:
     const nlohmann::json& lastState() const { return last_; }
     /// Keys written by `set` lines and not the game's own, with the extra keys given at the start.
     const ExtraKeys& extraKeys() const { return extraKeys_; }
+    /// State lines seen on each scene ("" once the game has ended), and finish flags reached.
+    const std::map<std::string, long>& sceneCounts() const { return sceneCounts_; }
+    long flagsReached() const { return flags_; }
     /// True when a line was marked as one the runner must refuse (nothing may follow it).
     bool expectsError() const { return expectedErrorLine_ != 0; }
 
@@ -94,12 +97,15 @@ private:
     bool background_ = false;
     bool ended_ = false;
     double quiet_ = 0;  ///< game seconds since the last input line
+    double waitedInFront_ = 0;  ///< seconds waited in the foreground since the last state line
 
     // The back-key check: the scene before the key, then the seconds waited after it.
     enum class Back { Idle, Before, KeySent, DialogTap, DialogExpected } back_ = Back::Idle;
     std::string backFrom_;
     double sinceKey_ = 0;
 
+    std::map<std::string, long> sceneCounts_;
+    long flags_ = 0;
     double clearSeenAt_ = -1;  ///< game time the current race was first seen past the flag
     int expectedErrorLine_ = 0;
 };

@@ -36,7 +36,7 @@ enum Kind {
     QuietCheck, BackCheck, KindCount
 };
 constexpr double kMenuWeights[KindCount] = {30, 5, 4, 3, 4, 3, 0, 3, 1, 12, 8, 1.5, 0.06, 1.2, 1.5, 0.05, 0.8, 14, 1.5, 0.5};
-constexpr double kRaceWeights[KindCount] = {18, 3, 4, 3, 4, 1, 14, 2, 1, 12, 8, 1.5, 0.06, 1.2, 0.8, 0.05, 0.5, 14, 1.5, 0.5};
+constexpr double kRaceWeights[KindCount] = {16, 3, 4, 3, 4, 1, 28, 1, 1, 12, 8, 1.5, 0.06, 1.2, 0.8, 0.05, 0.5, 14, 1.5, 0.5};
 }  // namespace
 
 View View::of(const nlohmann::json& state) {
@@ -198,7 +198,7 @@ Unit Generator::drive(const View& view) {
         u.lines.push_back("down " + std::to_string(jump) + " " + point(kJump.x, kJump.y));
     }
     const bool near = view.flagX >= 0 && view.flagX - view.carX < kNearFlagMetres;
-    u.lines.push_back("wait " + seconds(near ? uniform(0.05, 0.3) : uniform(0.5, 5)));
+    u.lines.push_back("wait " + seconds(near ? uniform(0.05, 0.3) : uniform(1, 6)));
     u.lines.push_back("state");
     if (jump) {
         fingers_.erase(jump);

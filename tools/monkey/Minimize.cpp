@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -53,6 +56,86 @@ int firstFailing(const std::vector<Script>& candidates, const std::function<bool
     return -1;
 }
 }  // namespace
+
+Script trimFront(Script script, const std::function<bool(const Script&)>& stillFails, const MinimizeLimits& limits,
+                 int* trialsOut) {
+    int trials = 0;
+    const std::size_t points = std::size_t(std::max(limits.jobs, 4));
+    std::size_t low = 0;                 // a cut after which the script still fails (0: nothing cut)
+    std::size_t high = script.size();    // a cut known to lose the failure
+    while (high - low > 1 && trials < limits.maxTrials) {
+        // Deepest cut first, so the first candidate that fails is the deepest that does.
+        std::vector<std::size_t> cuts;
+        for (std::size_t i = points; i >= 1; --i) {
+            const std::size_t cut = low + (high - low) * i / (points + 1);
+            if (cut > low && cut < high && (cuts.empty() || cut != cuts.back())) cuts.push_back(cut);
+        }
+        if (cuts.empty()) break;
+        std::vector<Script> candidates;
+        for (std::size_t cut : cuts) candidates.push_back(slice(script, cut, script.size()));
+        const int i = firstFailing(candidates, stillFails, limits.jobs, trials, limits.maxTrials);
+        if (i >= 0) {
+            if (i > 0) high = cuts[std::size_t(i - 1)];
+            low = cuts[std::size_t(i)];
+        } else {
+            high = cuts.back();
+        }
+    }
+    if (trialsOut) *trialsOut = trials;
+    return slice(script, low, script.size());
+}
+
+Script withoutPlainStates(const Script& script) {
+    Script out;
+    for (const Unit& unit : script) {
+        Unit kept;
+        for (const std::string& line : unit.lines) {
+            const auto w = commandWords(line);
+            if (!(w.size() == 1 && w[0] == "state" && lineTag(line).empty())) kept.lines.push_back(line);
+        }
+        if (!kept.lines.empty()) out.push_back(std::move(kept));
+    }
+    return out;
+}
+
+Script oneUnitPerLine(const Script& script) {
+    Script out;
+    for (const std::string& line : flatten(script)) out.push_back(Unit{{line}});
+    return out;
+}
+
+Script mergedWaits(const Script& script, double fps) {
+    const long longest = std::lround(30 * fps);
+    const long mostFrames = 600;
+    Script out;
+    long pending = 0;
+    auto flush = [&] {
+        if (pending <= 0) return;
+        Unit u;
+        for (; pending >= longest; pending -= longest) u.lines.push_back("wait 30");
+        if (pending > mostFrames) {
+            char text[32];
+            std::snprintf(text, sizeof text, "wait %.4f", double(pending) / fps);
+            u.lines.push_back(text);
+        } else if (pending > 0) {
+            u.lines.push_back("frames " + std::to_string(pending));
+        }
+        pending = 0;
+        out.push_back(std::move(u));
+    };
+    for (const std::string& line : flatten(script)) {
+        const auto w = commandWords(line);
+        if (w.size() == 2 && lineTag(line).empty() && (w[0] == "wait" || w[0] == "frames")) {
+            pending += w[0] == "wait" ? std::lround(std::strtod(w[1].c_str(), nullptr) * fps)
+                                      : std::strtol(w[1].c_str(), nullptr, 10);
+            continue;
+        }
+        flush();
+        out.push_back(Unit{{line}});
+    }
+    flush();
+    return out;
+}
 
 Script minimize(Script script, const std::function<bool(const Script&)>& stillFails, const MinimizeLimits& limits,
                 int* trialsOut) {

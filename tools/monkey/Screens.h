@@ -40,7 +40,7 @@ inline constexpr Button kForwardPedal{"forward", 914, 110, 1};
 /// The race's jump button.
 inline constexpr Button kJump{"jump", 110, 250, 1};
 /// The race HUD's back button.
-inline constexpr Button kRaceBack{"hud-back", 85, 650, 1};
+inline constexpr Button kRaceBack{"hud-back", 85, 650, 0.3f};
 
 /// Points per metre of the race world (the state line gives the car in metres, the flag in points).
 inline constexpr float kPointsPerMetre = 32.0f;

@@ -54,3 +54,24 @@ TEST(Minimize, StopsAtItsTrialBudget) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Minimize, MergesWaitsIntoTheSameFrameCountAndDropsPlainStates) {
+    const Script in = {Unit{{"wait 0.5", "frames 10"}}, Unit{{"state"}}, Unit{{"wait 29.5", "wait 20"}},
+                       Unit{{"tap 1 2", "state # quiet"}}, Unit{{"frames 3"}}};
+    const Script merged = monkey::mergedWaits(monkey::withoutPlainStates(in));
+    EXPECT_EQ(monkey::flatten(merged),
+              (std::vector<std::string>{"wait 30", "wait 20.1667", "tap 1 2", "state # quiet", "frames 3"}));
+}
+}  // namespace
+
+namespace {
+TEST(Minimize, CutsTheLeadingUnitsAFailureDoesNotNeed) {
+    // Needs u600 and everything after it.
+    auto fails = [](const Script& s) { return !s.empty() && has(s, "u600") && has(s, "u999"); };
+    int trials = 0;
+    const Script out = monkey::trimFront(numbered(1000), fails, {8, 100}, &trials);
+    EXPECT_EQ(out.front().lines.front(), "u600");
+    EXPECT_LE(trials, 40);
+}
+}  // namespace
