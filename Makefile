@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test bench asan clean
+.PHONY: deps configure build play test bench asan soak clean
 
 deps:
 	@scripts/install-deps
@@ -26,6 +26,14 @@ bench: build
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build tree.
 asan:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DCRITTERDRIVE_SANITIZE=ON"
+
+# A long monkey campaign against the game as built: EVENTS commands (three million unless told),
+# from seed SEED, with every failure kind shrunk to a short repro under $(BUILD)/monkey-soak.
+EVENTS ?= 3000000
+SEED ?= 1
+soak: build
+	@$(BUILD)/tools/monkey/critterdrive_monkey --runner $(BUILD)/critterdrive --events $(EVENTS) --seed $(SEED) \
+		--out $(BUILD)/monkey-soak
 
 clean:
 	rm -rf $(BUILD) build-asan
