@@ -67,6 +67,7 @@ struct ChunkResult {
     std::string startError;
     std::map<std::string, long> sceneCounts;
     long flags = 0;
+    long quiet = 0, back = 0, dialog = 0;
 };
 
 // One runner process driven line by line: the player sees each state line before it plays on.
@@ -123,6 +124,9 @@ ChunkResult runChunk(const CampaignOptions& o, const std::string& laneDir, std::
     r.extraKeys = checker.extraKeys();
     r.sceneCounts = checker.sceneCounts();
     r.flags = checker.flagsReached();
+    r.quiet = checker.quietChecks();
+    r.back = checker.backChecks();
+    r.dialog = checker.dialogChecks();
     return r;
 }
 
@@ -221,8 +225,8 @@ CampaignReport runCampaign(const CampaignOptions& o) {
                     found.push_back(Found{Failure{FailureKind::BadExit, r.startError, 0}, {}, {}, seed, lane, chunk});
                     done = perLane;
                 }
-                if (previous && !previous->failure && previous->last.is_object() && r.first.is_object() &&
-                    previous->last["store"] != r.first["store"])
+                const bool handover = previous && !previous->failure && previous->last.is_object() && r.first.is_object();
+                if (handover && previous->last["store"] != r.first["store"])
                     found.push_back(Found{Failure{FailureKind::Persistence,
                                                   "the next run started with another store than this one left", 0},
                                           prefixFor(previous->first), previous->script, previousSeed, lane, chunk - 1});
@@ -232,6 +236,10 @@ CampaignReport runCampaign(const CampaignOptions& o) {
                     for (auto& f : found) report.found.push_back(std::move(f));
                     for (const auto& [scene, n] : r.sceneCounts) report.sceneCounts[scene] += n;
                     report.flagsReached += r.flags;
+                    report.quietChecks += r.quiet;
+                    report.backChecks += r.back;
+                    report.dialogChecks += r.dialog;
+                    if (handover) ++report.storeHandovers;
                 }
                 if (r.failure) {
                     // What a failure left behind (a negative balance, an unreadable key) would
@@ -326,6 +334,9 @@ void printReport(const CampaignOptions& o, const CampaignReport& report, std::os
     out << "monkey: state lines by scene:";
     for (const auto& [scene, n] : report.sceneCounts) out << " " << (scene.empty() ? "(ended)" : scene) << " " << n;
     out << "; finish flags reached " << report.flagsReached << "\n";
+    out << "monkey: checks: " << report.quietChecks << " quiet seconds, " << report.backChecks
+        << " back keys after a quiet spell, " << report.dialogChecks << " exit dialogs, " << report.storeHandovers
+        << " stores handed to the next run\n";
     if (report.repros.empty()) {
         out << "monkey: no failures\n";
         return;

@@ -44,6 +44,7 @@ struct CampaignReport {
     double seconds = 0;  ///< the campaign itself, without shrinking
     double shrinkSeconds = 0;
     long flagsReached = 0;
+    long quietChecks = 0, backChecks = 0, dialogChecks = 0, storeHandovers = 0;
     std::map<std::string, long> sceneCounts;  ///< state lines by scene
     std::vector<Found> found;
     struct Repro {

@@ -303,8 +303,10 @@ void Checker::checkLevels(const nlohmann::json& state, const std::string& scene,
 
 void Checker::checkTags(const nlohmann::json& state, const std::string& scene, const std::string& tag) {
     const bool live = !background_ && !ended_;
-    if ((tag == kTagQuiet || tag == kTagBackBefore || tag == kTagBackAfter) && live &&
-        quiet_ >= kQuietSeconds - kEpsilon && scene == kTransition) {
+    const bool quiet = (tag == kTagQuiet || tag == kTagBackBefore || tag == kTagBackAfter) && live &&
+                       quiet_ >= kQuietSeconds - kEpsilon;
+    if (quiet) ++quietChecks_;
+    if (quiet && scene == kTransition) {
         fail(FailureKind::StuckTransition, "still in a transition after " + std::to_string(quiet_) + " s without input",
              lineNumber_);
         return;
@@ -319,6 +321,7 @@ void Checker::checkTags(const nlohmann::json& state, const std::string& scene, c
         const Back phase = back_;
         back_ = Back::Idle;
         if (phase != Back::KeySent || !live || sinceKey_ < kBackSettleSeconds - kEpsilon) return;
+        ++backChecks_;
         if (backFrom_ == kSplash) {
             if (scene != kSplash)
                 fail(FailureKind::BackKey, "the main menu's back key led to " + scene, lineNumber_);
@@ -334,6 +337,7 @@ void Checker::checkTags(const nlohmann::json& state, const std::string& scene, c
         const Back phase = back_;
         back_ = Back::Idle;
         if (phase != Back::DialogExpected || ended_) return;
+        ++dialogChecks_;
         if (intOf(state["globals"], "RingIndex", 0) != 20)
             fail(FailureKind::ExitDialog, "no exit dialog to close after the main menu's back key", lineNumber_);
     }

@@ -77,6 +77,10 @@ public:
     /// State lines seen on each scene ("" once the game has ended), and finish flags reached.
     const std::map<std::string, long>& sceneCounts() const { return sceneCounts_; }
     long flagsReached() const { return flags_; }
+    /// Checks that applied: quiet seconds, back keys after a quiet spell, exit dialogs.
+    long quietChecks() const { return quietChecks_; }
+    long backChecks() const { return backChecks_; }
+    long dialogChecks() const { return dialogChecks_; }
     /// True when a line was marked as one the runner must refuse (nothing may follow it).
     bool expectsError() const { return expectedErrorLine_ != 0; }
 
@@ -106,6 +110,7 @@ private:
 
     std::map<std::string, long> sceneCounts_;
     long flags_ = 0;
+    long quietChecks_ = 0, backChecks_ = 0, dialogChecks_ = 0;
     double clearSeenAt_ = -1;  ///< game time the current race was first seen past the flag
     int expectedErrorLine_ = 0;
 };
