@@ -308,6 +308,8 @@ CampaignReport runCampaign(const CampaignOptions& o) {
             int used = 0;
             whole = trimFront(whole, stillFails, budget(), &used);
             trials += used;
+            whole = dropKinds(whole, stillFails, budget(), &used);
+            trials += used;
             whole = minimize(whole, stillFails, budget(), &used);
             trials += used;
             whole = minimize(oneUnitPerLine(whole), stillFails, budget(), &used);

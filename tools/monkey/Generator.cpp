@@ -235,7 +235,7 @@ Unit Generator::setCoins() {
     const double p = uniform(0, 1);
     if (p < 0.6) value = between(0, 5000);
     else if (p < 0.85) value = between(5000, 100000);
-    else value = INT_MAX - between(0, 300);  // a rich player about to earn more
+    else value = INT_MAX - between(0, 30);  // a rich player a few coins from the top
     return Unit{{"set PhoneCoinValue int " + std::to_string(value)}};
 }
 

@@ -85,6 +85,47 @@ Script trimFront(Script script, const std::function<bool(const Script&)>& stillF
     return slice(script, low, script.size());
 }
 
+Script dropKinds(Script script, const std::function<bool(const Script&)>& stillFails, const MinimizeLimits& limits,
+                 int* trialsOut) {
+    // Kinds by their command words; fingers go together so no move or up is left without its down.
+    static const std::vector<std::vector<std::string>> kinds = {
+        {"tap"}, {"down", "move", "up"}, {"key"}, {"background", "foreground"}, {"set"}, {"race"}, {"state"},
+    };
+    auto without = [&](const Script& s, const std::vector<std::string>& words) {
+        Script out;
+        for (const Unit& unit : s) {
+            Unit kept;
+            for (const std::string& line : unit.lines) {
+                const auto w = commandWords(line);
+                if (w.empty() || std::find(words.begin(), words.end(), w[0]) == words.end()) kept.lines.push_back(line);
+            }
+            if (!kept.lines.empty()) out.push_back(std::move(kept));
+        }
+        return out;
+    };
+    int trials = 0;
+    std::vector<bool> tried(kinds.size(), false);
+    while (trials < limits.maxTrials) {
+        std::vector<Script> candidates;
+        std::vector<std::size_t> which;
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            if (tried[k]) continue;
+            Script candidate = without(script, kinds[k]);
+            if (candidate.size() == script.size() && flatten(candidate).size() == flatten(script).size()) continue;
+            candidates.push_back(std::move(candidate));
+            which.push_back(k);
+        }
+        if (candidates.empty()) break;
+        const int i = firstFailing(candidates, stillFails, limits.jobs, trials, limits.maxTrials);
+        if (i < 0) break;
+        script = candidates[std::size_t(i)];
+        // Kinds before the one taken were tried on this very script and kept the failure away.
+        for (int j = 0; j <= i; ++j) tried[which[std::size_t(j)]] = true;
+    }
+    if (trialsOut) *trialsOut = trials;
+    return script;
+}
+
 Script withoutPlainStates(const Script& script) {
     Script out;
     for (const Unit& unit : script) {

@@ -26,6 +26,11 @@ Script mergedWaits(const Script& script, double fps = 60.0);
 Script trimFront(Script script, const std::function<bool(const Script&)>& stillFails, const MinimizeLimits& limits,
                  int* trials = nullptr);
 
+/// Takes out every line of one kind at once (all taps, all fingers, all sets...) while the
+/// script still fails, kind after kind: cheap, and it clears whole kinds a failure never needed.
+Script dropKinds(Script script, const std::function<bool(const Script&)>& stillFails, const MinimizeLimits& limits,
+                 int* trials = nullptr);
+
 /// The shortest failing script it finds; `stillFails` must be safe to call from several threads.
 /// `trials` (when given) receives the number of runs made.
 Script minimize(Script script, const std::function<bool(const Script&)>& stillFails, const MinimizeLimits& limits,
