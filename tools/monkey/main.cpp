@@ -1,19 +1,51 @@
 // critterdrive_monkey: the seeded random player's command line.
 //   critterdrive_monkey --runner PATH [--events N] [--seed N] [--jobs N] [--lanes N]
 //                       [--chunk N] [--out DIR] [--trials N] [--no-minimize] [--timeout S]
+//   critterdrive_monkey --runner PATH [--seed N] [--out DIR] --replay FILE...
+// The second form replays repro scripts on fresh settings folders under the same checks.
 // Exit 0 when the campaign found nothing, 1 when it found failures, 2 on bad arguments.
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "Campaign.h"
 
 namespace {
 void usage(std::ostream& out) {
     out << "usage: critterdrive_monkey --runner PATH [--events N] [--seed N] [--jobs N] [--lanes N] [--chunk N]\n"
-           "                           [--out DIR] [--trials N] [--no-minimize] [--timeout S]\n";
+           "                           [--out DIR] [--trials N] [--no-minimize] [--timeout S]\n"
+           "       critterdrive_monkey --runner PATH [--seed N] [--out DIR] --replay FILE...\n";
+}
+
+// Replays each file; 0 when none fails.
+int replayFiles(const monkey::CampaignOptions& o, const std::vector<std::string>& files) {
+    int failed = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::ifstream in(files[i], std::ios::binary);
+        if (!in) {
+            std::cerr << "critterdrive_monkey: cannot read " << files[i] << "\n";
+            return 2;
+        }
+        monkey::Script script;
+        for (std::string line; std::getline(in, line);) script.push_back(monkey::Unit{{line}});
+        const std::string work = o.outDir + "/replay-" + std::to_string(i);
+        const auto failure = monkey::replay(o, script, o.seed, false, work);
+        std::error_code ignored;
+        std::filesystem::remove_all(work, ignored);
+        if (failure) {
+            ++failed;
+            std::cout << "FAILURE " << monkey::kindName(failure->kind) << " " << files[i] << " line " << failure->line
+                      << ": " << failure->detail << "\n";
+        } else {
+            std::cout << "ok " << files[i] << "\n";
+        }
+    }
+    return failed ? 1 : 0;
 }
 
 bool number(const char* text, long long& value) {
@@ -28,8 +60,13 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     monkey::CampaignOptions o;
     o.outDir = "monkey-out";
+    std::vector<std::string> replays;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--replay") {
+            for (++i; i < argc; ++i) replays.push_back(argv[i]);
+            break;
+        }
         if (arg == "--no-minimize") {
             o.minimize = false;
             continue;
@@ -65,6 +102,7 @@ int main(int argc, char** argv) {
         usage(std::cerr);
         return 2;
     }
+    if (!replays.empty()) return replayFiles(o, replays);
     const auto report = monkey::runCampaign(o);
     monkey::printReport(o, report, std::cout);
     return report.repros.empty() ? 0 : 1;
