@@ -74,9 +74,10 @@ struct ChunkResult {
 ChunkResult runChunk(const CampaignOptions& o, const std::string& laneDir, std::uint64_t seed, long budget,
                      const ExtraKeys& extraKeys) {
     ChunkResult r;
-    Generator player(seed);
+    Generator player(seed, !o.ignored.count(FailureKind::BadJson));
     std::mt19937_64 ending(seed ^ 0x5bd1e995u);
     Checker checker(extraKeys);
+    checker.ignore(o.ignored);
     RunnerProcess runner;
     RunnerCommand command{o.runner, laneDir + "/data", seed, "-", laneDir + "/stderr.txt"};
     if (!runner.start(command, &r.startError)) return r;
@@ -144,6 +145,7 @@ std::optional<Failure> replay(const CampaignOptions& o, const Script& script, st
         out << scriptText(script);
     }
     Checker checker;
+    checker.ignore(o.ignored);
     {
         RunnerProcess runner;
         std::string why;
@@ -226,7 +228,7 @@ CampaignReport runCampaign(const CampaignOptions& o) {
                     done = perLane;
                 }
                 const bool handover = previous && !previous->failure && previous->last.is_object() && r.first.is_object();
-                if (handover && previous->last["store"] != r.first["store"])
+                if (handover && !o.ignored.count(FailureKind::Persistence) && previous->last["store"] != r.first["store"])
                     found.push_back(Found{Failure{FailureKind::Persistence,
                                                   "the next run started with another store than this one left", 0},
                                           prefixFor(previous->first), previous->script, previousSeed, lane, chunk - 1});

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct CampaignOptions {
     double timeoutSeconds = 60;///< longest wait for one answer of the runner
     bool minimize = true;
     int minimizeTrials = 400;  ///< runs spent shrinking each failure kind
+    std::set<FailureKind> ignored; ///< kinds passed over
 };
 
 /// One failure as found: the chunk that showed it, with the store it started from.

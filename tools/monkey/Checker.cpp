@@ -123,7 +123,14 @@ const char* kindName(FailureKind kind) {
 
 Checker::Checker(ExtraKeys extraKeys, double fps) : extraKeys_(std::move(extraKeys)), fps_(fps) {}
 
+std::optional<FailureKind> kindNamed(const std::string& name) {
+    for (int k = 0; k <= int(FailureKind::Persistence); ++k)
+        if (name == kindName(FailureKind(k))) return FailureKind(k);
+    return std::nullopt;
+}
+
 void Checker::fail(FailureKind kind, std::string detail, int line) {
+    if (ignored_.count(kind)) return;
     if (!failure_) failure_ = Failure{kind, std::move(detail), line};
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,8 @@ enum class FailureKind {
     Persistence,      ///< the next run started with another store than this one left
 };
 const char* kindName(FailureKind kind);
+/// The kind with that name, if any.
+std::optional<FailureKind> kindNamed(const std::string& name);
 
 struct Failure {
     FailureKind kind;
@@ -57,6 +60,8 @@ using ExtraKeys = std::map<std::string, KeyType>;
 class Checker {
 public:
     explicit Checker(ExtraKeys extraKeys = {}, double fps = 60.0);
+    /// Kinds to pass over (faults known and being fixed), so a campaign can look past them.
+    void ignore(std::set<FailureKind> kinds) { ignored_ = std::move(kinds); }
 
     /// A script line as sent; for a `state` line, `output` is the line it printed (nothing when
     /// the runner gave none).
@@ -93,6 +98,7 @@ private:
     void checkTags(const nlohmann::json& state, const std::string& scene, const std::string& tag);
 
     ExtraKeys extraKeys_;
+    std::set<FailureKind> ignored_;
     double fps_;
     int lineNumber_ = 0;
     std::optional<Failure> failure_;

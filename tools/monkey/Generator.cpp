@@ -57,7 +57,7 @@ View View::of(const nlohmann::json& state) {
     return v;
 }
 
-Generator::Generator(std::uint64_t seed) : rng_(seed) {}
+Generator::Generator(std::uint64_t seed, bool oddBytes) : rng_(seed), oddBytes_(oddBytes) {}
 
 double Generator::uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(rng_); }
 int Generator::between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
@@ -260,7 +260,7 @@ Unit Generator::setOddKey() {
     static const char* pieces[] = {"a", "Z", "7", "_", "\"", "\\", "{", "}", ":", ",", "\xc3\xa9", "\xe2\x82\xac"};
     std::string key = "odd";
     for (int i = between(1, 6); i > 0; --i) key += pieces[between(0, int(std::size(pieces)) - 1)];
-    if (chance(0.3)) key += char(0x80 + between(0, 0x3f));
+    if (chance(0.3) && oddBytes_) key += char(0x80 + between(0, 0x3f));
     unsigned sum = 0;
     for (unsigned char c : key) sum += c;
     if (sum % 2) return Unit{{"set " + key + " bool " + (chance(0.5) ? "true" : "false")}};

@@ -1,6 +1,7 @@
 // critterdrive_monkey: the seeded random player's command line.
 //   critterdrive_monkey --runner PATH [--events N] [--seed N] [--jobs N] [--lanes N]
 //                       [--chunk N] [--out DIR] [--trials N] [--no-minimize] [--timeout S]
+//                       [--ignore KIND,KIND...]
 //   critterdrive_monkey --runner PATH [--seed N] [--out DIR] --replay FILE...
 // The second form replays repro scripts on fresh settings folders under the same checks.
 // Exit 0 when the campaign found nothing, 1 when it found failures, 2 on bad arguments.
@@ -18,7 +19,7 @@
 namespace {
 void usage(std::ostream& out) {
     out << "usage: critterdrive_monkey --runner PATH [--events N] [--seed N] [--jobs N] [--lanes N] [--chunk N]\n"
-           "                           [--out DIR] [--trials N] [--no-minimize] [--timeout S]\n"
+           "                           [--out DIR] [--trials N] [--no-minimize] [--timeout S] [--ignore KIND,...]\n"
            "       critterdrive_monkey --runner PATH [--seed N] [--out DIR] --replay FILE...\n";
 }
 
@@ -82,6 +83,19 @@ int main(int argc, char** argv) {
         const char* value = argv[++i];
         long long n = 0;
         if (arg == "--runner") o.runner = value;
+        else if (arg == "--ignore") {
+            std::string list = value;
+            for (std::size_t at = 0; at <= list.size();) {
+                const auto comma = std::min(list.find(',', at), list.size());
+                const auto kind = monkey::kindNamed(list.substr(at, comma - at));
+                if (!kind) {
+                    std::cerr << "critterdrive_monkey: no failure kind '" << list.substr(at, comma - at) << "'\n";
+                    return 2;
+                }
+                o.ignored.insert(*kind);
+                at = comma + 1;
+            }
+        }
         else if (arg == "--out") o.outDir = value;
         else if (!number(value, n)) {
             std::cerr << "critterdrive_monkey: " << arg << " wants a whole number, not '" << value << "'\n";
