@@ -1,6 +1,9 @@
 #include "app/GameState.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "engine/store/UserDefault.h"
 
@@ -105,4 +108,9 @@ void setCarOwned(int car) {
 
 int coinBalance() { return stored::PhoneCoinValue.get(); }
 
-void addCoins(int delta) { stored::PhoneCoinValue.set(stored::PhoneCoinValue.get() + delta); }
+int addCoins(int delta) {
+    const std::int64_t sum = std::int64_t(stored::PhoneCoinValue.get()) + delta;
+    const int balance = int(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<int>::max()));
+    stored::PhoneCoinValue.set(balance);
+    return balance;
+}

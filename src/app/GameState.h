@@ -99,5 +99,7 @@ bool isCarOwned(int car);
 void setCarOwned(int car);
 /// The coin balance.
 int coinBalance();
-/// Adds `delta` (may be negative) to the stored balance at once; no bound is applied.
-void addCoins(int delta);
+/// The one way the balance changes (race pickups, shares, invitations, purchases): adds `delta`
+/// (negative to spend) to the stored balance at once, held between 0 and the largest int so a
+/// full purse never wraps round to a debt. Returns the new balance.
+int addCoins(int delta);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/AppDelegate.h"
 #include "engine/Engine.h"
@@ -21,15 +22,22 @@ eng::VirtualFingers drivingButtons(const eng::Size& visible) {
             eng::Vec2(110.0f * sx, 250.0f * sy)};
 }
 
+// A video driver named in SDL_VIDEODRIVER (offscreen, for one) is SDL's to open or refuse.
 bool haveDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x11 && *x11) || (wayland && *wayland) || (driver && *driver);
 }
 
 }  // namespace
 
 int runWindow(const runner::Options& options) {
+    const std::string sizeProblem = runner::screenSizeProblem(options.size);
+    if (!sizeProblem.empty()) {
+        std::cerr << "critterdrive: " << sizeProblem << "\n";
+        return 2;
+    }
     if (!haveDisplay()) {
         std::cerr << "critterdrive: no display to open a window on (DISPLAY is not set); "
                      "the headless runner works without one: critterdrive --headless --script FILE\n";

@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--offline") {
             offline = true;
         } else if (arg == "--size") {
-            if (!runner::parseSize(value("--size"), options.size)) {
-                std::cerr << "critterdrive: --size wants WxH with positive whole numbers, e.g. 1024x768\n";
+            std::string why;
+            if (!runner::parseSize(value("--size"), options.size, why)) {
+                std::cerr << "critterdrive: --size: " << why << "\n";
                 return 2;
             }
         } else if (arg == "--data") {
@@ -88,12 +89,10 @@ int main(int argc, char** argv) {
     if (!headless) return runWindow(options);
 
     std::ifstream file;
-    if (script != "-") {
-        file.open(script);
-        if (!file) {
-            std::cerr << "critterdrive: cannot read script '" << script << "'\n";
-            return 2;
-        }
+    std::string why;
+    if (script != "-" && !runner::openScript(script, file, why)) {
+        std::cerr << "critterdrive: " << why << "\n";
+        return 2;
     }
     std::istream& in = script == "-" ? std::cin : file;
     runner::Runner run(options);

@@ -175,6 +175,7 @@ void Director::replaceScene(Scene* scene) {
 void Director::applyPendingScene() {
     if (!pending_) return;
     RefPtr<Scene> next = std::move(pending_);
+    paused_ = false;
     if (transition()) finishTransition();
     if (auto* t = dynamic_cast<TransitionScene*>(next.get())) {
         startTransition(t);
@@ -269,10 +270,8 @@ void Director::mainLoop(float dt) {
         resumeFrame_ = false;
     }
     applyPendingScene();
-    if (!paused_) {
-        advanceTransition(step);
-        detail::Scheduler::instance().tick(float(step));
-    }
+    advanceTransition(step);
+    if (!paused_) detail::Scheduler::instance().tick(float(step));
     queue_.clear();
     const Size visible = getVisibleSize();
     if (visible.width > 0 && visible.height > 0) queue_.setVisibleArea(Rect(0, 0, visible.width, visible.height));

@@ -157,7 +157,7 @@ std::size_t EventDispatcher::listenerCount() const { return state_->listeners.si
 
 namespace {
 float viewHeight() { return Director::getInstance()->getVisibleSize().height; }
-bool inputBlocked() { return Director::getInstance()->isInTransition(); }
+bool inputBlocked() { return Director::getInstance()->isChangingScene(); }
 
 using OneByOneHandler = std::function<void(Touch*, Event*)> EventListenerTouchOneByOne::*;
 using AllAtOnceHandler = std::function<void(const std::vector<Touch*>&, Event*)> EventListenerTouchAllAtOnce::*;
