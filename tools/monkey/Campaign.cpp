@@ -74,7 +74,7 @@ struct ChunkResult {
 ChunkResult runChunk(const CampaignOptions& o, const std::string& laneDir, std::uint64_t seed, long budget,
                      const ExtraKeys& extraKeys) {
     ChunkResult r;
-    Generator player(seed, !o.ignored.count(FailureKind::BadJson));
+    Generator player(seed);
     std::mt19937_64 ending(seed ^ 0x5bd1e995u);
     Checker checker(extraKeys);
     checker.ignore(o.ignored);

@@ -284,11 +284,24 @@ void Checker::checkRace(const nlohmann::json& state) {
 
 void Checker::checkLevels(const nlohmann::json& state, const std::string& scene, double t) {
     const nlohmann::json& globals = state["globals"];
+    const std::pair<int, int> now{intOf(globals, "selectedTheme", 0), intOf(globals, "LevelNumber", 0)};
     if (intOf(globals, "levelClear", 0) != 1) {
         clearSeenAt_ = -1;
+        cleared_.reset();
+        if (scene == kRace)
+            racing_ = now;
+        else if (!scene.empty() && scene != kTransition)
+            racing_.reset();
         return;
     }
-    const int theme = intOf(globals, "selectedTheme", 0), level = intOf(globals, "LevelNumber", 0);
+    // Past the flag: the race is the one on screen, or else the one last seen being driven
+    // (choosing a theme in the menus moves selectedTheme on while levelClear still says 1).
+    if (!cleared_) {
+        if (scene == kRace) cleared_ = now;
+        else if (racing_) cleared_ = racing_;
+        else return;
+    }
+    const auto [theme, level] = *cleared_;
     if (theme < 1 || theme > kThemes || level < 1 || level > kLevels) return;
     const auto stored = state["store"].find(levelKey(theme, level));
     const bool completed = stored != state["store"].end() && stored->is_boolean() && stored->get<bool>();

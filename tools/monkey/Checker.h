@@ -118,6 +118,9 @@ private:
     long flags_ = 0;
     long quietChecks_ = 0, backChecks_ = 0, dialogChecks_ = 0;
     double clearSeenAt_ = -1;  ///< game time the current race was first seen past the flag
+    // Theme and level of the race last seen short of the flag (the globals can move on in the
+    // menus while levelClear still says 1), and of the race seen past it.
+    std::optional<std::pair<int, int>> racing_, cleared_;
     int expectedErrorLine_ = 0;
 };
 

@@ -27,6 +27,7 @@ constexpr const char* kRefused[] = {
     "race 1 1",   "frames -5",  "frames ten", "wait -1",    "wait nan",   "wait inf",   "tap 1",
     "tap a b",    "down x 1 2", "move 1 2",   "up",         "key home",   "key",        "background now",
     "set PhoneCoinValue int 4294967296", "set isSound maybe 1", "set isSound", "state now", "dance",
+    "set odd\xff int 1", "set odd\xc3 bool true", "set odd\x01 int 2",
 };
 
 // Event kinds with their weights on the menus and in a race.
@@ -57,7 +58,7 @@ View View::of(const nlohmann::json& state) {
     return v;
 }
 
-Generator::Generator(std::uint64_t seed, bool oddBytes) : rng_(seed), oddBytes_(oddBytes) {}
+Generator::Generator(std::uint64_t seed) : rng_(seed) {}
 
 double Generator::uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(rng_); }
 int Generator::between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
@@ -255,12 +256,12 @@ Unit Generator::setUnlock() {
 }
 
 Unit Generator::setOddKey() {
-    // A key the game never uses: quotes, backslashes, accents, and now and then bytes that are
-    // not UTF-8. Its type follows from its bytes, so a key keeps one type across a campaign.
+    // A key the game never uses: quotes, backslashes, braces, accents (keys that are not
+    // printable UTF-8 are refused by design and go with the refused lines). Its type follows
+    // from its bytes, so a key keeps one type across a campaign.
     static const char* pieces[] = {"a", "Z", "7", "_", "\"", "\\", "{", "}", ":", ",", "\xc3\xa9", "\xe2\x82\xac"};
     std::string key = "odd";
     for (int i = between(1, 6); i > 0; --i) key += pieces[between(0, int(std::size(pieces)) - 1)];
-    if (chance(0.3) && oddBytes_) key += char(0x80 + between(0, 0x3f));
     unsigned sum = 0;
     for (unsigned char c : key) sum += c;
     if (sum % 2) return Unit{{"set " + key + " bool " + (chance(0.5) ? "true" : "false")}};

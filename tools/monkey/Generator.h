@@ -29,9 +29,7 @@ struct View {
 
 class Generator {
 public:
-    /// With `oddBytes` off, no key it writes holds bytes that are not UTF-8 (a state line then
-    /// stays readable, for campaigns that look past a runner that cannot print them).
-    explicit Generator(std::uint64_t seed, bool oddBytes = true);
+    explicit Generator(std::uint64_t seed);
     /// The next unit to send, given what the last state showed.
     Unit next(const View& view);
     /// A unit ending in a line the runner must refuse (tagged so), preceded by a state line.
@@ -65,7 +63,6 @@ private:
     std::set<int> fingers_;
     bool backCheckPending_ = false;
     bool flagSeen_ = false;
-    bool oddBytes_ = true;
 };
 
 }  // namespace monkey
