@@ -131,7 +131,7 @@ ChunkResult runChunk(const CampaignOptions& o, const std::string& laneDir, std::
     return r;
 }
 
-std::string repoCommand(const CampaignOptions& o, std::uint64_t seed, const std::string& file) {
+std::string replayCommand(const CampaignOptions& o, std::uint64_t seed, const std::string& file) {
     return o.runner + " --headless --data \"$(mktemp -d)\" --seed " + std::to_string(seed) + " --script " + file;
 }
 }  // namespace
@@ -358,7 +358,7 @@ void printReport(const CampaignOptions& o, const CampaignReport& report, std::os
             continue;
         }
         out << "  shrunk from " << whole << " to " << commandCount(repro.minimized) << " lines in " << repro.trials
-            << " runs; replay with\n    " << repoCommand(o, f.seed, repro.file)
+            << " runs; replay with\n    " << replayCommand(o, f.seed, repro.file)
             << (repro.kind == FailureKind::Persistence ? "   (then run the same folder again with `state`)" : "")
             << "\n";
         for (const std::string& line : flatten(repro.minimized)) out << "    | " << line << "\n";

@@ -25,8 +25,7 @@ std::string state(const std::string& scene, double t, const std::string& store =
            extra + "}";
 }
 
-// The globals entry replaced: the rendering above lists each once, so a later duplicate wins in
-// the parser; rewrite it instead.
+// The line with one entry rewritten (each entry appears once in it).
 std::string with(std::string line, const std::string& from, const std::string& to) {
     line.replace(line.find(from), from.size(), to);
     return line;
