@@ -11,6 +11,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
 #include "main/Window.h"
+#include "main/WindowMemory.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool haveDisplay() {
 
 }  // namespace
 
-int runWindow(const runner::Options& options) {
+int runWindow(const runner::Options& options, bool sizeGiven) {
     const std::string sizeProblem = runner::screenSizeProblem(options.size);
     if (!sizeProblem.empty()) {
         std::cerr << "critterdrive: " << sizeProblem << "\n";
@@ -46,6 +47,14 @@ int runWindow(const runner::Options& options) {
     eng::UserDefault::getInstance()->openAt(options.dataDir.empty() ? eng::defaultDataDir() : options.dataDir);
     eng::SdlPlatform::Options sdl;
     sdl.size = options.size;
+    // The game comes back as it was left: the last window size (the layout follows it) and
+    // fullscreen, unless the command line asked for a size.
+    if (!sizeGiven) {
+        const RememberedWindow last = rememberedWindow();
+        if (last.size.width > 0.0f) sdl.size = last.size;
+        sdl.fullscreen = last.fullscreen;
+    }
+    sdl.windowChanged = [](const eng::WindowPlacement& p) { rememberWindow(p.width, p.height, p.fullscreen); };
     sdl.assetRoot = options.assetRoot;
     sdl.seed = options.seed;
     sdl.virtualFingers = drivingButtons;

@@ -13,6 +13,8 @@
 
 namespace eng {
 
+class FocusRing;
+
 /// Bits of the drawing surface a game asks for before the surface exists.
 struct GLContextAttrs {
     int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
@@ -116,6 +118,8 @@ public:
 
     TextureCache* getTextureCache() { return &textures_; }
     EventDispatcher* getEventDispatcher() { return &events_; }
+    /// The gamepad's highlight over the running scene's widgets; it hears the pad presses no listener claims.
+    FocusRing* getFocusRing() { return focus_.get(); }
 
     /// One frame: scene changes, transitions, schedules and actions (unless paused), drawing
     /// into the render queue, then the release pool. Negative or NaN dt counts as 0.
@@ -154,6 +158,7 @@ private:
     unsigned frames_ = 0;
     TextureCache textures_;
     EventDispatcher events_;
+    std::unique_ptr<FocusRing> focus_;
     RenderQueue queue_;
 };
 
