@@ -1,8 +1,8 @@
 #pragma once
 // The game's shared state: the progress stored on the device (typed keys, defined only here)
-// and the plain globals the screens hand to one another during a run. Main thread only.
-
-#include <box2d/box2d.h>
+// and the globals the screens and the race share during a run (the runner reports them).
+// Values one subsystem hands the next within a frame travel as arguments, not through here.
+// Main thread only.
 
 #include <string>
 #include <vector>
