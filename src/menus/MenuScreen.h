@@ -94,7 +94,7 @@ public:
     void TouchStatus(bool enable);
     /// True while no TouchStatus(false) is outstanding.
     bool isInputOn() const { return inputHolds_ == 0; }
-    /// Any key release (the device's back key): click, then the table's back-key move while the
+    /// Any key release (the device's back key): click, then the traits' back-key move while the
     /// menu is enabled. The main menu overrides it (exit dialog).
     virtual void onKeyReleased(eng::KeyCode key, eng::Event* event);
     /// Touch call-backs of the screen's all-at-once listener; nothing by default.
@@ -112,7 +112,7 @@ public:
     void enableMenu();
     /// Sound button: flips "isSound", the music, the effects volume and the button's picture.
     void onSound(eng::MenuItem* sender);
-    /// Back button: stops effects, clicks and makes the table's back move.
+    /// Back button: stops effects, clicks and makes the traits' back move.
     void onHome(eng::MenuItem* sender);
     /// More-games button: pulse (selection screens), click, the maker's page of apps.
     void onMoreGame(eng::MenuItem* sender);
@@ -192,7 +192,7 @@ protected:
     /// The six panel buttons and the menu at z-order 11, in the order sound, back, more games,
     /// `beforeFacebook`..., Facebook, invite, menu (the menu button on top).
     void addPanel(const std::vector<eng::MenuItem*>& beforeFacebook = {});
-    /// The table's dim overlay and alert sprites.
+    /// The traits' dim overlay and alert sprites.
     void addAlerts();
     /// Hands the base the menu and the buttons it switches (the main menu builds its own menu).
     void adoptMenu(eng::Menu* menu, eng::MenuItemImage* sound, eng::MenuItemImage* moreGames);
