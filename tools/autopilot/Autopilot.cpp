@@ -1,0 +1,370 @@
+#include "autopilot/Autopilot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "app/DesktopActivity.h"
+#include "app/GameState.h"
+#include "engine/Engine.h"
+#include "main/Runner.h"
+#include "race/HelloWorld.h"
+#include "race/RaceProbe.h"
+#include "vehicles/Car.h"
+
+namespace autopilot {
+
+namespace {
+
+// Design points (1024 x 768 layout, y up) of the buttons' centres.
+constexpr float kForwardX = 914.0f;
+constexpr float kBackX = 659.0f;
+constexpr float kPedalY = 110.0f;
+constexpr float kJumpX = 110.0f;
+constexpr float kJumpY = 250.0f;
+constexpr int kForwardFinger = 0;
+constexpr int kJumpFinger = 1;
+constexpr int kBackFinger = 2;
+
+constexpr double kFps = 60.0;
+constexpr int kJumpTapFrames = 3;
+/// Longest drive back towards the stall point before jumping anyway.
+constexpr float kRunUpLimitSeconds = 3.0f;
+/// Stalls closer than this to the last one are further tries at the same spot.
+constexpr float kSameSpotMetres = 1.5f;
+/// Below this the car has left the road.
+constexpr float kLostBelowMetres = -20.0f;
+/// Higher than the jump's take-off by this much counts as still in the air.
+constexpr float kAirborneMetres = 1.0f;
+constexpr double kArriveLimitSeconds = 5.0;
+
+std::string makeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "critterdrive-autopilot-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string();
+}
+
+HelloWorld* runningRace() {
+    auto* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getName() != "HelloWorld") return nullptr;
+    for (auto* child : scene->getChildren())
+        if (auto* race = dynamic_cast<HelloWorld*>(child)) return race;
+    return nullptr;
+}
+
+std::string point(float x, float y) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%g %g", double(x), double(y));
+    return text;
+}
+
+/// Where and how the car stands, for a failure's reason: its tilt and the obstacles it touches.
+std::string describeStall(HelloWorld* race) {
+    if (!race) return "race not on screen";
+    Car* car = race->getCar();
+    b2Body* chassis = car ? car->getBody() : nullptr;
+    if (!chassis) return "no car";
+    std::ostringstream s;
+    const float degrees = chassis->GetAngle() * 180.0f / b2_pi;
+    float tilt = std::fmod(degrees, 360.0f);
+    if (tilt > 180.0f) tilt -= 360.0f;
+    if (tilt < -180.0f) tilt += 360.0f;
+    s << "tilt " << std::lround(tilt) << " deg";
+    int touching = 0;
+    for (b2Body* body = chassis->GetWorld()->GetBodyList(); body; body = body->GetNext()) {
+        auto* node = reinterpret_cast<eng::Node*>(body->GetUserData().pointer);
+        bool obstacle = false;
+        for (const eng::Sprite* o : race->getObstacles()) obstacle = obstacle || o == node;
+        if (!obstacle) continue;
+        for (const b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+            if (!e->contact->IsTouching()) continue;
+            const b2Body* other = e->other;
+            if (other == chassis || other == car->frontWheelBody || other == car->rearWheelBody ||
+                other == car->wheelPartBody) {
+                const char* part = other == chassis ? "chassis" : other == car->wheelPartBody ? "wheel part" : "wheel";
+                char text[160];
+                std::snprintf(text, sizeof text, "; %s obstacle at (%.1f, %.1f)%s touches the %s",
+                              body->GetType() == b2_staticBody ? "frozen" : "loose", double(body->GetPosition().x),
+                              double(body->GetPosition().y), "", part);
+                s << text;
+                ++touching;
+            }
+        }
+    }
+    if (touching == 0) s << "; touches no obstacle";
+    return s.str();
+}
+
+/// One attempt: a fresh game, the race started, then one input decision per frame.
+class Player {
+public:
+    Player(const Race& race, const Strategy& strategy, bool record)
+        : race_(race), strategy_(strategy), record_(record), random_(strategy.seed) {}
+
+    Outcome run() {
+        const std::string dataDir = makeTempDir();
+        eng::setLogEcho(false);
+        eng::clearLogLines();
+        eng::clearShownMessages();
+        resetGameGlobals();
+        installDesktopActivityStandIn(true);
+        {
+            runner::Options options;
+            options.size = race_.size;
+            options.dataDir = dataDir;
+            options.seed = race_.gameSeed;
+            options.fps = kFps;
+            runner::Runner runner(options);
+            runner_ = &runner;
+            runner.launch();
+            drive();
+            runner_ = nullptr;
+        }
+        eng::ReleasePool::drain();
+        eng::UserDefault::getInstance()->resetInMemory();
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+        outcome_.strategy = strategy_.name;
+        return outcome_;
+    }
+
+private:
+    enum class Phase { Drive, Backup, RunUp, Lifted };
+
+    void line(const std::string& text) {
+        std::string error;
+        std::ostringstream ignored;
+        if (!runner_->runLine(text, 0, ignored, error)) {
+            std::fprintf(stderr, "autopilot: runner refused '%s': %s\n", text.c_str(), error.c_str());
+            std::abort();
+        }
+        if (!record_) return;
+        if (text == "frames 1" && !outcome_.script.empty() && outcome_.script.back().rfind("frames ", 0) == 0) {
+            const long n = std::strtol(outcome_.script.back().c_str() + 7, nullptr, 10);
+            outcome_.script.back() = "frames " + std::to_string(n + 1);
+        } else {
+            outcome_.script.push_back(text);
+        }
+    }
+    void frame() { line("frames 1"); ++frames_; }
+    double now() const { return double(frames_ - startFrame_) / kFps; }
+    float draw(float low, float high) {
+        if (!(high > low)) return low;
+        return std::uniform_real_distribution<float>(low, high)(random_);
+    }
+
+    void forwardDown() { line("down " + std::to_string(kForwardFinger) + " " + point(kForwardX, kPedalY)); forwardHeld_ = true; }
+    void forwardUp() { line("up " + std::to_string(kForwardFinger)); forwardHeld_ = false; }
+    /// A touch event of another finger decides the pedals from that finger alone; a real finger
+    /// resting on the pedal moves a little and puts the pedal back at once.
+    void forwardNudge() {
+        if (!forwardHeld_) return;
+        nudge_ = !nudge_;
+        line("move " + std::to_string(kForwardFinger) + " " + point(kForwardX + (nudge_ ? 1.0f : 0.0f), kPedalY));
+    }
+
+    void tapJumpDown() {
+        const bool open = _touchOnGrass == 0;
+        line("down " + std::to_string(kJumpFinger) + " " + point(kJumpX, kJumpY));
+        forwardNudge();
+        jumpFingerFrames_ = kJumpTapFrames;
+        if (open) {
+            ++outcome_.jumps;
+            takeOffY_ = probeRunningRace().carY;
+            secondJumpDue_ = strategy_.secondJump;
+        }
+    }
+
+    void drive() {
+        line("race " + std::to_string(race_.theme) + " " + std::to_string(race_.car) + " " + std::to_string(race_.level));
+        while (!runningRace() && frames_ < long(kArriveLimitSeconds * kFps)) frame();
+        startFrame_ = frames_;
+        if (!runningRace()) {
+            outcome_.why = "the race never came on screen";
+            return;
+        }
+        outcome_.flagX = eng::toMetres(probeRunningRace().flagX);
+        forwardDown();
+        Phase phase = Phase::Drive;
+        double phaseEnds = 0;
+        float stalledFor = 0;
+        float lead = 0;
+
+        while (now() < race_.limitSeconds) {
+            if (levelClear == 1) {
+                outcome_.finished = true;
+                break;
+            }
+            const RaceProbe probe = probeRunningRace();
+            if (!probe.active) {
+                outcome_.why = "the race left the screen";
+                break;
+            }
+            outcome_.furthest = std::max(outcome_.furthest, probe.carX);
+            if (probe.carY < kLostBelowMetres) {
+                outcome_.why = "fell off the road";
+                break;
+            }
+
+            if (jumpFingerFrames_ > 0 && --jumpFingerFrames_ == 0) {
+                line("up " + std::to_string(kJumpFinger));
+                forwardNudge();
+            }
+            if (secondJumpDue_ && _touchOnGrass == 0 && jumpFingerFrames_ == 0) {
+                secondJumpDue_ = false;
+                if (probe.carY > takeOffY_ + kAirborneMetres) tapJumpDown();
+            }
+
+            switch (phase) {
+                case Phase::Drive:
+                    stalledFor = probe.speed < strategy_.stallSpeed ? stalledFor + float(1.0 / kFps) : 0.0f;
+                    if (stalledFor >= strategy_.stallSeconds && _touchOnGrass == 0 && jumpFingerFrames_ == 0) {
+                        stalledFor = 0;
+                        if (std::fabs(probe.carX - outcome_.stuckX) < kSameSpotMetres && outcome_.triesAtStuck > 0) {
+                            ++outcome_.triesAtStuck;
+                        } else {
+                            outcome_.stuckX = probe.carX;
+                            outcome_.triesAtStuck = 1;
+                        }
+                        const int every = strategy_.backupEvery;
+                        if (every > 0 && outcome_.triesAtStuck % every == 0) {
+                            ++outcome_.backups;
+                            forwardUp();
+                            line("down " + std::to_string(kBackFinger) + " " + point(kBackX, kPedalY));
+                            phase = Phase::Backup;
+                            phaseEnds = now() + draw(strategy_.backupMin, strategy_.backupMax);
+                            lead = draw(strategy_.leadMin, strategy_.leadMax);
+                        } else {
+                            startJump(phase, phaseEnds);
+                        }
+                    }
+                    break;
+                case Phase::Backup:
+                    if (now() >= phaseEnds) {
+                        line("up " + std::to_string(kBackFinger));
+                        forwardDown();
+                        phase = Phase::RunUp;
+                        phaseEnds = now() + kRunUpLimitSeconds;
+                    }
+                    break;
+                case Phase::RunUp:
+                    if ((probe.carX >= outcome_.stuckX - lead || now() >= phaseEnds) && _touchOnGrass == 0 &&
+                        jumpFingerFrames_ == 0)
+                        startJump(phase, phaseEnds);
+                    break;
+                case Phase::Lifted:
+                    if (now() >= phaseEnds) {
+                        forwardDown();
+                        phase = Phase::Drive;
+                    }
+                    break;
+            }
+            frame();
+        }
+        outcome_.seconds = now();
+        if (!outcome_.finished && outcome_.why.empty()) {
+            const RaceProbe probe = probeRunningRace();
+            char text[200];
+            if (probe.speed >= strategy_.stallSpeed)
+                std::snprintf(text, sizeof text, "still driving at %.1f m/s at %.1f m when time ran out: ",
+                              double(probe.speed), double(probe.carX));
+            else
+                std::snprintf(text, sizeof text, "stuck at %.1f m after %d tries there: ", double(outcome_.stuckX),
+                              outcome_.triesAtStuck);
+            outcome_.why = text + describeStall(runningRace());
+        }
+        if (forwardHeld_) forwardUp();
+    }
+
+    void startJump(Phase& phase, double& phaseEnds) {
+        tapJumpDown();
+        if (strategy_.holdForwardThroughJump) {
+            phase = Phase::Drive;
+        } else {
+            forwardUp();
+            phase = Phase::Lifted;
+            phaseEnds = now() + strategy_.liftSeconds;
+        }
+    }
+
+    Race race_;
+    Strategy strategy_;
+    bool record_;
+    std::mt19937_64 random_;
+    runner::Runner* runner_ = nullptr;
+    Outcome outcome_;
+    long frames_ = 0;
+    long startFrame_ = 0;
+    bool forwardHeld_ = false;
+    bool nudge_ = false;
+    int jumpFingerFrames_ = 0;
+    bool secondJumpDue_ = false;
+    float takeOffY_ = 0;
+};
+
+}  // namespace
+
+std::vector<Strategy> strategies() {
+    std::vector<Strategy> list;
+    Strategy plain;
+    plain.name = "plain";
+    list.push_back(plain);
+
+    Strategy runUp = plain;
+    runUp.name = "run-up";
+    runUp.backupEvery = 2;
+    runUp.backupMin = 1.0f;
+    runUp.backupMax = 2.5f;
+    runUp.leadMin = 0.5f;
+    runUp.leadMax = 4.0f;
+    list.push_back(runUp);
+
+    Strategy twice = runUp;
+    twice.name = "run-up, second jump";
+    twice.secondJump = true;
+    list.push_back(twice);
+
+    Strategy lift = plain;
+    lift.name = "lift forward in the jump";
+    lift.holdForwardThroughJump = false;
+    lift.backupEvery = 3;
+    lift.backupMin = 0.5f;
+    lift.backupMax = 2.0f;
+    list.push_back(lift);
+
+    for (std::uint64_t seed = 2; seed <= 5; ++seed) {
+        Strategy wild = twice;
+        wild.name = "random " + std::to_string(seed);
+        wild.seed = seed;
+        wild.backupEvery = 1 + int(seed % 3);
+        wild.backupMin = 0.3f;
+        wild.backupMax = 3.0f;
+        wild.leadMin = 0.0f;
+        wild.leadMax = 6.0f;
+        wild.secondJump = seed % 2 == 0;
+        wild.holdForwardThroughJump = seed != 3;
+        list.push_back(wild);
+    }
+    return list;
+}
+
+Outcome play(const Race& race, const Strategy& strategy, bool record) {
+    return Player(race, strategy, record).run();
+}
+
+Outcome search(const Race& race, const std::vector<Strategy>& tried, bool record) {
+    Outcome first;
+    Outcome last;
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+        last = play(race, tried[i], record);
+        if (last.finished) return last;
+        if (i == 0) first = last;
+    }
+    if (tried.size() > 1) last.why = "every strategy failed; plain: " + first.why + " | last: " + last.why;
+    return last;
+}
+
+}  // namespace autopilot
