@@ -11,6 +11,7 @@
 #include "app/GameState.h"
 #include "engine/Engine.h"
 #include "main/Runner.h"
+#include "race/Controls.h"
 #include "race/HelloWorld.h"
 #include "race/RaceProbe.h"
 #include "vehicles/Car.h"
@@ -102,7 +103,8 @@ std::string describeStall(HelloWorld* race) {
 class Player {
 public:
     Player(const Race& race, const Strategy& strategy, bool record)
-        : race_(race), strategy_(strategy), record_(record), random_(strategy.seed) {}
+        : race_(race), strategy_(strategy), record_(record), random_(strategy.seed),
+          trace_(std::getenv("AUTOPILOT_TRACE") != nullptr) {}
 
     Outcome run() {
         const std::string dataDir = makeTempDir();
@@ -204,6 +206,42 @@ private:
                 break;
             }
             outcome_.furthest = std::max(outcome_.furthest, probe.carX);
+            if (trace_ && (frames_ % 15 == 0 || std::getenv("AUTOPILOT_TRACE")[0] == '2')) {
+                HelloWorld* race = runningRace();
+                const b2Body* body = race ? race->getCar()->getBody() : nullptr;
+                std::fprintf(stderr, "t %.2f x %.2f y %.2f v %.2f vx %.2f ang %.0f phase %d lock %d acc %d\n", now(),
+                             double(probe.carX), double(probe.carY), double(probe.speed),
+                             body ? double(body->GetLinearVelocity().x) : 0.0,
+                             body ? double(body->GetAngle() * 180 / b2_pi) : 0.0, int(phase), _touchOnGrass,
+                             race && race->getControls() ? int(race->getControls()->isAccelerating()) : -1);
+                if (body && std::getenv("AUTOPILOT_TRACE")[0] == '3') {
+                    Car* car = race->getCar();
+                    std::fprintf(stderr, "   front speed %.1f max %.2f reaction %.2f w %.2f | rear speed %.1f max %.2f reaction %.2f w %.2f\n",
+                                 double(car->frontMotor->GetMotorSpeed()), double(car->frontMotor->GetMaxMotorTorque()),
+                                 double(car->frontMotor->GetReactionTorque(60.0f)), double(car->frontWheelBody->GetAngularVelocity()),
+                                 double(car->rearMotor->GetMotorSpeed()), double(car->rearMotor->GetMaxMotorTorque()),
+                                 double(car->rearMotor->GetReactionTorque(60.0f)), double(car->rearWheelBody->GetAngularVelocity()));
+                }
+                if (body && std::getenv("AUTOPILOT_TRACE")[0] == '2') {
+                    Car* car = race->getCar();
+                    for (b2Body* part : {car->chassisBody, car->wheelPartBody, car->frontWheelBody, car->rearWheelBody,
+                                         car->frontAxleBody, car->rearAxleBody})
+                        for (const b2ContactEdge* e = part->GetContactList(); e; e = e->next) {
+                            if (!e->contact->IsTouching()) continue;
+                            b2Body* o = e->other;
+                            auto* node = reinterpret_cast<eng::Node*>(o->GetUserData().pointer);
+                            std::fprintf(stderr, "   part %p touches body type %d at (%.2f, %.2f) node %p tag %d\n",
+                                         (void*)part, int(o->GetType()), double(o->GetPosition().x),
+                                         double(o->GetPosition().y), (void*)node, node ? node->getTag() : -9);
+                        }
+                    std::fprintf(stderr, "   chassis %p wheelpart %p fw %p rw %p fa %p ra %p\n", (void*)car->chassisBody,
+                                 (void*)car->wheelPartBody, (void*)car->frontWheelBody, (void*)car->rearWheelBody,
+                                 (void*)car->frontAxleBody, (void*)car->rearAxleBody);
+                    for (const eng::Sprite* o : race->getObstacles())
+                        std::fprintf(stderr, "   obstacle sprite %p at (%.2f, %.2f) m\n", (void*)o,
+                                     double(eng::toMetres(o->getPositionX())), double(eng::toMetres(o->getPositionY())));
+                }
+            }
             if (probe.carY < kLostBelowMetres) {
                 outcome_.why = "fell off the road";
                 break;
@@ -218,6 +256,17 @@ private:
                 if (probe.carY > takeOffY_ + kAirborneMetres) tapJumpDown();
             }
 
+            if (pendingFinger_ >= 0 && --pendingFrames_ <= 0) {
+                if (pendingFinger_ == kForwardFinger)
+                    forwardDown();
+                else
+                    line("down " + std::to_string(kBackFinger) + " " + point(kBackX, kPedalY));
+                pendingFinger_ = -1;
+            }
+            if (strategy_.jumpAhead > 0 && phase == Phase::Drive && forwardHeld_ && _touchOnGrass == 0 &&
+                jumpFingerFrames_ == 0 && obstacleWithin(strategy_.jumpAhead))
+                startJump(phase, phaseEnds);
+
             switch (phase) {
                 case Phase::Drive:
                     stalledFor = probe.speed < strategy_.stallSpeed ? stalledFor + float(1.0 / kFps) : 0.0f;
@@ -230,10 +279,20 @@ private:
                             outcome_.triesAtStuck = 1;
                         }
                         const int every = strategy_.backupEvery;
-                        if (every > 0 && outcome_.triesAtStuck % every == 0) {
+                        const bool grid = !strategy_.gridBackups.empty() && !strategy_.gridLeads.empty();
+                        if (grid) {
+                            const std::size_t k = std::size_t(outcome_.triesAtStuck - 1), n = strategy_.gridBackups.size();
                             ++outcome_.backups;
                             forwardUp();
-                            line("down " + std::to_string(kBackFinger) + " " + point(kBackX, kPedalY));
+                            pressLater(kBackFinger);
+                            phase = Phase::Backup;
+                            phaseEnds = now() + strategy_.gridBackups[k % n];
+                            lead = strategy_.gridLeads[(k / n) % strategy_.gridLeads.size()];
+                            if (trace_) std::fprintf(stderr, "try %zu backup %.2f lead %.2f\n", k, double(strategy_.gridBackups[k % n]), double(lead));
+                        } else if (every > 0 && outcome_.triesAtStuck % every == 0) {
+                            ++outcome_.backups;
+                            forwardUp();
+                            pressLater(kBackFinger);
                             phase = Phase::Backup;
                             phaseEnds = now() + draw(strategy_.backupMin, strategy_.backupMax);
                             lead = draw(strategy_.leadMin, strategy_.leadMax);
@@ -243,9 +302,9 @@ private:
                     }
                     break;
                 case Phase::Backup:
-                    if (now() >= phaseEnds) {
+                    if (now() >= phaseEnds && pendingFinger_ < 0) {
                         line("up " + std::to_string(kBackFinger));
-                        forwardDown();
+                        pressLater(kForwardFinger);
                         phase = Phase::RunUp;
                         phaseEnds = now() + kRunUpLimitSeconds;
                     }
@@ -279,6 +338,32 @@ private:
         if (forwardHeld_) forwardUp();
     }
 
+    /// Puts a finger on a pedal after the strategy's gap (at once without one).
+    void pressLater(int finger) {
+        pendingFinger_ = finger;
+        pendingFrames_ = strategy_.pedalGapFrames;
+        if (pendingFrames_ > 0) return;
+        pendingFinger_ = -1;
+        if (finger == kForwardFinger)
+            forwardDown();
+        else
+            line("down " + std::to_string(kBackFinger) + " " + point(kBackX, kPedalY));
+    }
+
+    /// An obstacle's picture starts within `metres` ahead of the front of the car's picture.
+    bool obstacleWithin(float metres) {
+        HelloWorld* race = runningRace();
+        if (!race || !race->getCar()->getSprite()) return false;
+        const eng::Rect car = race->getCar()->getSprite()->getBoundingBox();
+        for (const eng::Sprite* o : race->getObstacles()) {
+            if (!o->isVisible()) continue;
+            const eng::Rect box = o->getBoundingBox();
+            const float gap = eng::toMetres(box.getMinX() - car.getMaxX());
+            if (gap > -0.5f && gap < metres) return true;
+        }
+        return false;
+    }
+
     void startJump(Phase& phase, double& phaseEnds) {
         tapJumpDown();
         if (strategy_.holdForwardThroughJump) {
@@ -294,6 +379,7 @@ private:
     Strategy strategy_;
     bool record_;
     std::mt19937_64 random_;
+    bool trace_;
     runner::Runner* runner_ = nullptr;
     Outcome outcome_;
     long frames_ = 0;
@@ -301,6 +387,8 @@ private:
     bool forwardHeld_ = false;
     bool nudge_ = false;
     int jumpFingerFrames_ = 0;
+    int pendingFinger_ = -1;
+    int pendingFrames_ = 0;
     bool secondJumpDue_ = false;
     float takeOffY_ = 0;
 };
@@ -313,7 +401,21 @@ std::vector<Strategy> strategies() {
     plain.name = "plain";
     list.push_back(plain);
 
-    Strategy runUp = plain;
+    Strategy gap = plain;
+    gap.name = "finger gap";
+    gap.pedalGapFrames = 2;
+    list.push_back(gap);
+
+    for (float ahead : {1.0f, 2.0f, 3.5f}) {
+        Strategy look = gap;
+        char name[40];
+        std::snprintf(name, sizeof name, "jump %.1f m ahead", double(ahead));
+        look.name = name;
+        look.jumpAhead = ahead;
+        list.push_back(look);
+    }
+
+    Strategy runUp = gap;
     runUp.name = "run-up";
     runUp.backupEvery = 2;
     runUp.backupMin = 1.0f;
@@ -347,6 +449,14 @@ std::vector<Strategy> strategies() {
         wild.secondJump = seed % 2 == 0;
         wild.holdForwardThroughJump = seed != 3;
         list.push_back(wild);
+    }
+    if (std::getenv("AUTOPILOT_GRID")) {
+        Strategy grid = plain;
+        grid.name = "grid";
+        grid.gridBackups = {0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f};
+        for (float lead = 0.0f; lead <= 5.01f; lead += 0.5f) grid.gridLeads.push_back(lead);
+        grid.holdForwardThroughJump = std::getenv("AUTOPILOT_GRID")[0] != 'l';
+        list.insert(list.begin(), grid);
     }
     return list;
 }

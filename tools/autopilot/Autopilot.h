@@ -37,8 +37,18 @@ struct Strategy {
     /// Keep the forward finger on its pedal through the jump; else lift it for `liftSeconds`.
     bool holdForwardThroughJump = true;
     float liftSeconds = 0.5f;
+    /// Frames with no finger on either pedal when moving from one pedal to the other (a child's
+    /// finger leaves one button before it reaches the next).
+    int pedalGapFrames = 0;
+    /// Jump as soon as the front of the car comes within `jumpAhead` metres of an obstacle in
+    /// sight (0: only jump when stalled).
+    float jumpAhead = 0.0f;
     /// Tap jump again as soon as the lock opens while still in the air from the first jump.
     bool secondJump = false;
+    /// Instead of random draws, walk a grid: try k backs up `gridBackups[k % n]` and leads by
+    /// `gridLeads[k / n]` (n the number of back-up times), every try backing up.
+    std::vector<float> gridBackups;
+    std::vector<float> gridLeads;
     /// Seed of the strategy's own random choices.
     std::uint64_t seed = 1;
 };
