@@ -96,6 +96,39 @@ std::string describeStall(HelloWorld* race) {
         }
     }
     if (touching == 0) s << "; touches no obstacle";
+    // The nearest obstacle ahead: how big it is and how high its top stands over the road.
+    const b2Body* wheel = car->rearWheelBody;
+    const float road = wheel->GetPosition().y - wheel->GetFixtureList()->GetShape()->m_radius;
+    const b2Body* nearest = nullptr;
+    b2AABB nearestBox{};
+    for (b2Body* body = chassis->GetWorld()->GetBodyList(); body; body = body->GetNext()) {
+        auto* node = reinterpret_cast<eng::Node*>(body->GetUserData().pointer);
+        bool obstacle = false;
+        for (const eng::Sprite* o : race->getObstacles()) obstacle = obstacle || o == node;
+        if (!obstacle) continue;
+        b2AABB box;
+        box.lowerBound.Set(1e9f, 1e9f);
+        box.upperBound.Set(-1e9f, -1e9f);
+        for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB part;
+            f->GetShape()->ComputeAABB(&part, body->GetTransform(), 0);
+            box.Combine(part);
+        }
+        if (box.upperBound.x < chassis->GetPosition().x - 1.0f || box.lowerBound.x > chassis->GetPosition().x + 8.0f) continue;
+        if (!nearest || box.lowerBound.x < nearestBox.lowerBound.x) {
+            nearest = body;
+            nearestBox = box;
+        }
+    }
+    if (nearest) {
+        char text[200];
+        std::snprintf(text, sizeof text, "; nearest obstacle ahead: %s, %.1f x %.1f m, %.1f m ahead of the car's centre, top %.2f m over the road",
+                      nearest->GetType() == b2_staticBody ? "frozen" : "loose",
+                      double(nearestBox.upperBound.x - nearestBox.lowerBound.x),
+                      double(nearestBox.upperBound.y - nearestBox.lowerBound.y),
+                      double(nearestBox.lowerBound.x - chassis->GetPosition().x), double(nearestBox.upperBound.y - road));
+        s << text;
+    }
     return s.str();
 }
 
