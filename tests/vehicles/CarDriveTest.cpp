@@ -166,7 +166,7 @@ TEST(CarDrive, AccStopReturnsToZeroOnceTheCarStopsGoingForward) {
 
 TEST(CarDrive, JumpKicksTheChassisByTheCarsLift) {
     struct Case { int car; float lift; };
-    for (const Case& c : {Case{1, 35.0f}, Case{4, 42.0f}}) {
+    for (const Case& c : {Case{1, 35.0f}, Case{4, 60.0f}}) {
         SCOPED_TRACE(c.car);
         GroundedRig rig(c.car);
         Car& car = rig.car;
