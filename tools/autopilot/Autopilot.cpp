@@ -96,11 +96,11 @@ std::string describeStall(HelloWorld* race) {
         }
     }
     if (touching == 0) s << "; touches no obstacle";
-    // The nearest obstacle ahead: how big it is and how high its top stands over the road.
+    // The obstacles around the car: where they stand from its centre, how big they are, and
+    // how high their bottom and top are over the road (a bottom well above it is a stack).
     const b2Body* wheel = car->rearWheelBody;
     const float road = wheel->GetPosition().y - wheel->GetFixtureList()->GetShape()->m_radius;
-    const b2Body* nearest = nullptr;
-    b2AABB nearestBox{};
+    const float cx = chassis->GetPosition().x;
     for (b2Body* body = chassis->GetWorld()->GetBodyList(); body; body = body->GetNext()) {
         auto* node = reinterpret_cast<eng::Node*>(body->GetUserData().pointer);
         bool obstacle = false;
@@ -114,19 +114,13 @@ std::string describeStall(HelloWorld* race) {
             f->GetShape()->ComputeAABB(&part, body->GetTransform(), 0);
             box.Combine(part);
         }
-        if (box.upperBound.x < chassis->GetPosition().x - 1.0f || box.lowerBound.x > chassis->GetPosition().x + 8.0f) continue;
-        if (!nearest || box.lowerBound.x < nearestBox.lowerBound.x) {
-            nearest = body;
-            nearestBox = box;
-        }
-    }
-    if (nearest) {
+        if (box.upperBound.x < cx - 8.0f || box.lowerBound.x > cx + 8.0f) continue;
         char text[200];
-        std::snprintf(text, sizeof text, "; nearest obstacle ahead: %s, %.1f x %.1f m, %.1f m ahead of the car's centre, top %.2f m over the road",
-                      nearest->GetType() == b2_staticBody ? "frozen" : "loose",
-                      double(nearestBox.upperBound.x - nearestBox.lowerBound.x),
-                      double(nearestBox.upperBound.y - nearestBox.lowerBound.y),
-                      double(nearestBox.lowerBound.x - chassis->GetPosition().x), double(nearestBox.upperBound.y - road));
+        std::snprintf(text, sizeof text, "; %s %.1f x %.1f m from %+.1f to %+.1f m, bottom %.1f top %.1f m over the road",
+                      body->GetType() == b2_staticBody ? "frozen" : "loose",
+                      double(box.upperBound.x - box.lowerBound.x), double(box.upperBound.y - box.lowerBound.y),
+                      double(box.lowerBound.x - cx), double(box.upperBound.x - cx), double(box.lowerBound.y - road),
+                      double(box.upperBound.y - road));
         s << text;
     }
     return s.str();

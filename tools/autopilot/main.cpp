@@ -21,9 +21,11 @@ namespace {
 
 void usage(std::ostream& out) {
     out << "usage: autopilot [--size WxH] [--themes LIST] [--cars LIST] [--levels LIST] [--seed N]\n"
-           "                 [--limit SECONDS] [--jobs N] [--plain] [--check] [--scripts DIR]\n"
+           "                 [--limit SECONDS] [--jobs N] [--plain] [--strategy NAME]\n"
+           "                 [--check] [--scripts DIR]\n"
            "  LIST is a number, a range 2-5 or a comma list (default: all themes and cars, level 1).\n"
            "  --plain   tries only the plain strategy (no search)\n"
+           "  --strategy NAME  tries only the strategy of that name\n"
            "  --check   exit status 1 unless every race reaches the flag\n"
            "  --scripts writes the inputs of every failed race as a runner script into DIR\n";
 }
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
     double limit = 300.0;
     int jobs = 1;
     bool plainOnly = false, check = false;
+    std::string only;
     std::string scripts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -178,6 +181,8 @@ int main(int argc, char** argv) {
             if (jobs < 1 || jobs > 64) bad("1-64");
         } else if (arg == "--plain") {
             plainOnly = true;
+        } else if (arg == "--strategy") {
+            only = value();
         } else if (arg == "--check") {
             check = true;
         } else if (arg == "--scripts") {
@@ -194,6 +199,18 @@ int main(int argc, char** argv) {
 
     std::vector<autopilot::Strategy> tried = autopilot::strategies();
     if (plainOnly) tried.resize(1);
+    if (!only.empty()) {
+        std::vector<autopilot::Strategy> picked;
+        for (const auto& s : tried)
+            if (s.name == only) picked.push_back(s);
+        if (picked.empty()) {
+            std::cerr << "autopilot: no strategy named '" << only << "'; there are:";
+            for (const auto& s : tried) std::cerr << " '" << s.name << "'";
+            std::cerr << "\n";
+            return 2;
+        }
+        tried = picked;
+    }
     std::vector<Job> all;
     for (int level : levels)
         for (int theme : themes)
