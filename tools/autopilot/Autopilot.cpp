@@ -62,6 +62,20 @@ std::string point(float x, float y) {
     return text;
 }
 
+/// Height of the road's edge under `x` (the static edges of the ground body), or 0 off the edges.
+float roadHeight(b2World* world, float x) {
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        if (body->GetType() != b2_staticBody) continue;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->GetType() != b2Shape::e_edge) continue;
+            const auto* edge = static_cast<const b2EdgeShape*>(f->GetShape());
+            const b2Vec2 a = body->GetWorldPoint(edge->m_vertex1), b = body->GetWorldPoint(edge->m_vertex2);
+            if (x >= a.x && x <= b.x && b.x > a.x) return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+        }
+    }
+    return 0.0f;
+}
+
 /// Where and how the car stands, for a failure's reason: its tilt and the obstacles it touches.
 std::string describeStall(HelloWorld* race) {
     if (!race) return "race not on screen";
@@ -98,8 +112,6 @@ std::string describeStall(HelloWorld* race) {
     if (touching == 0) s << "; touches no obstacle";
     // The obstacles around the car: where they stand from its centre, how big they are, and
     // how high their bottom and top are over the road (a bottom well above it is a stack).
-    const b2Body* wheel = car->rearWheelBody;
-    const float road = wheel->GetPosition().y - wheel->GetFixtureList()->GetShape()->m_radius;
     const float cx = chassis->GetPosition().x;
     for (b2Body* body = chassis->GetWorld()->GetBodyList(); body; body = body->GetNext()) {
         auto* node = reinterpret_cast<eng::Node*>(body->GetUserData().pointer);
@@ -115,6 +127,7 @@ std::string describeStall(HelloWorld* race) {
             box.Combine(part);
         }
         if (box.upperBound.x < cx - 8.0f || box.lowerBound.x > cx + 8.0f) continue;
+        const float road = roadHeight(chassis->GetWorld(), 0.5f * (box.lowerBound.x + box.upperBound.x));
         char text[200];
         std::snprintf(text, sizeof text, "; %s %.1f x %.1f m from %+.1f to %+.1f m, bottom %.1f top %.1f m over the road",
                       body->GetType() == b2_staticBody ? "frozen" : "loose",
