@@ -24,3 +24,23 @@ inline LayoutFactors layoutFactors(const eng::Size& visible) {
     f.scaleMin = f.scaleX > f.scaleY ? f.scaleY : f.scaleX;
     return f;
 }
+
+/// How the race's physics follows the screen. Every body is sized by scaleMin (a design length d
+/// becomes scaleMin · d / 32 metres), so the world on another screen is the design world scaled
+/// by scaleMin; for it to move the same way, speeds and accelerations (gravity, a jump's kick)
+/// scale by scaleMin as well, and motor torques by its fourth power (a body's mass grows with the
+/// square of its size, the lever and the acceleration with the size). Motor speeds in rad/s stay.
+struct PhysicsFactors {
+    float speed = 1.0f;
+    float acceleration = 1.0f;
+    float torque = 1.0f;
+};
+
+/// The physics factors for a layout's scaleMin (all 1 on the design screen).
+inline PhysicsFactors physicsFactors(float scaleMin) {
+    PhysicsFactors f;
+    f.speed = scaleMin;
+    f.acceleration = scaleMin;
+    f.torque = scaleMin * scaleMin * scaleMin * scaleMin;
+    return f;
+}

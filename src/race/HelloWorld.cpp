@@ -136,7 +136,7 @@ bool HelloWorld::init() {
     eng::log(kLogTag, "SELECTED THEME =%d ...  SELECTED CAR=%d ... LevelNumber=%d", selectedTheme, selectedCar,
              LevelNumber);
 
-    world = std::make_unique<b2World>(b2Vec2(0.0f, kGravityY));
+    world = std::make_unique<b2World>(b2Vec2(0.0f, kGravityY * physicsFactors(scaleMin).acceleration));
     world->SetAllowSleeping(true);
     contactListener = std::make_unique<MyContactListener>();
     world->SetContactListener(contactListener.get());

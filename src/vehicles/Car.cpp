@@ -55,6 +55,7 @@ void Car::init(b2World* world, eng::Node* layer, eng::Vec2 startPoint) {
     scaleY = layout.scaleY;
     scaleMean = layout.scaleMean;
     scaleMin = layout.scaleMin;
+    physics = physicsFactors(scaleMin);
 
     const CarPictures* pictures = carPictures(selectedCar);
     const CarGeometry* geometry = carGeometry(selectedCar);
@@ -165,8 +166,8 @@ void Car::init(b2World* world, eng::Node* layer, eng::Vec2 startPoint) {
                geometry->frontAxleAngle, carconst::kFrontAxleFixture, frontWheelBody, frontAxleBody, frontMotor,
                frontSlider);
 
-    frontMotor->SetMaxMotorTorque(carconst::kInitialMotorTorque);
-    rearMotor->SetMaxMotorTorque(carconst::kInitialMotorTorque);
+    frontMotor->SetMaxMotorTorque(carconst::kInitialMotorTorque * physics.torque);
+    rearMotor->SetMaxMotorTorque(carconst::kInitialMotorTorque * physics.torque);
 }
 
 b2Body* Car::getBody() { return chassisBody; }
@@ -193,15 +194,15 @@ void Car::update(float /*dt*/) {
 
 void Car::driveForward(const CarTuning& tuning) {
     rearMotor->SetMotorSpeed(rearMotor->GetMotorSpeed() + tuning.rearStep);
-    rearMotor->SetMaxMotorTorque(withMargin(rearMotor->GetReactionTorque(1.0f), tuning.torqueMargin));
+    rearMotor->SetMaxMotorTorque(withMargin(rearMotor->GetReactionTorque(1.0f), tuning.torqueMargin * physics.torque));
     frontMotor->SetMotorSpeed(frontMotor->GetMotorSpeed() + tuning.frontStep);
-    frontMotor->SetMaxMotorTorque(withMargin(frontMotor->GetReactionTorque(1.0f), tuning.torqueMargin));
+    frontMotor->SetMaxMotorTorque(withMargin(frontMotor->GetReactionTorque(1.0f), tuning.torqueMargin * physics.torque));
 }
 
 void Car::driveBackward() {
     for (b2RevoluteJoint* motor : {rearMotor, frontMotor}) {
         motor->SetMotorSpeed(motor->GetMotorSpeed() - carconst::kReverseStep);
-        motor->SetMaxMotorTorque(-(motor->GetReactionTorque(1.0f) - carconst::kReverseTorqueMargin));
+        motor->SetMaxMotorTorque(-(motor->GetReactionTorque(1.0f) - carconst::kReverseTorqueMargin * physics.torque));
     }
 }
 
@@ -211,7 +212,7 @@ void Car::serveJump(const CarTuning& tuning) {
     const float rotation = chassisSprite->getRotation();
     if (rotation > 90.0f || rotation < -90.0f) chassisBody->SetTransform(chassisBody->GetPosition(), startAngle);
     const b2Vec2 velocity = chassisBody->GetLinearVelocity();
-    velY = b2Vec2(velocity.x + carconst::kJumpPushForward, velocity.y + tuning.jumpLift);
+    velY = b2Vec2(velocity.x + carconst::kJumpPushForward * physics.speed, velocity.y + tuning.jumpLift * physics.speed);
     chassisBody->SetLinearVelocity(velY);
 }
 

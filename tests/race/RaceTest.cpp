@@ -119,7 +119,7 @@ TEST(RaceSetUp, ScalesCarStartLogBannerAndSilentMusic) {
         EXPECT_FALSE(race->isAnimalSoundLocked());
         EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getBackgroundMusicVolume(), 0.0f);
         EXPECT_EQ(race->getCamera()->getTarget(), race->getCar()->getBody());
-        EXPECT_EQ(race->getWorld()->GetGravity(), b2Vec2(0, -8));
+        EXPECT_EQ(race->getWorld()->GetGravity(), b2Vec2(0, -8 * c.scaleMin)) << "gravity follows the size of the bodies";
         EXPECT_TRUE(race->getWorld()->GetAllowSleeping());
         // Drawing order: backdrop, game layer, HUD, then the controls on top.
         const auto& children = race->getChildren();
