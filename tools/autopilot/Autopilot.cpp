@@ -76,62 +76,59 @@ float roadHeight(b2World* world, float x) {
     return 0.0f;
 }
 
-/// Where and how the car stands, for a failure's reason: its tilt and the obstacles it touches.
+bool isObstacle(const HelloWorld* race, b2Body* body) {
+    const auto* node = reinterpret_cast<const eng::Node*>(body->GetUserData().pointer);
+    for (const eng::Sprite* o : race->getObstacles())
+        if (o == node) return true;
+    return false;
+}
+
+b2AABB boundsOf(const b2Body* body) {
+    b2AABB box;
+    box.lowerBound.Set(1e9f, 1e9f);
+    box.upperBound.Set(-1e9f, -1e9f);
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB part;
+        f->GetShape()->ComputeAABB(&part, body->GetTransform(), 0);
+        box.Combine(part);
+    }
+    return box;
+}
+
+/// Where and how the car stands, for a failure's reason: its tilt, the obstacles touching it, and
+/// every obstacle within 8 m: frozen or loose, its size, where it starts and ends from the car's
+/// centre, and how high its bottom and top stand over the road under it (a bottom well above
+/// the road is an obstacle resting on another).
 std::string describeStall(HelloWorld* race) {
     if (!race) return "race not on screen";
     Car* car = race->getCar();
     b2Body* chassis = car ? car->getBody() : nullptr;
     if (!chassis) return "no car";
     std::ostringstream s;
-    const float degrees = chassis->GetAngle() * 180.0f / b2_pi;
-    float tilt = std::fmod(degrees, 360.0f);
+    float tilt = std::fmod(chassis->GetAngle() * 180.0f / b2_pi, 360.0f);
     if (tilt > 180.0f) tilt -= 360.0f;
     if (tilt < -180.0f) tilt += 360.0f;
     s << "tilt " << std::lround(tilt) << " deg";
-    int touching = 0;
-    for (b2Body* body = chassis->GetWorld()->GetBodyList(); body; body = body->GetNext()) {
-        auto* node = reinterpret_cast<eng::Node*>(body->GetUserData().pointer);
-        bool obstacle = false;
-        for (const eng::Sprite* o : race->getObstacles()) obstacle = obstacle || o == node;
-        if (!obstacle) continue;
-        for (const b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
-            if (!e->contact->IsTouching()) continue;
-            const b2Body* other = e->other;
-            if (other == chassis || other == car->frontWheelBody || other == car->rearWheelBody ||
-                other == car->wheelPartBody) {
-                const char* part = other == chassis ? "chassis" : other == car->wheelPartBody ? "wheel part" : "wheel";
-                char text[160];
-                std::snprintf(text, sizeof text, "; %s obstacle at (%.1f, %.1f)%s touches the %s",
-                              body->GetType() == b2_staticBody ? "frozen" : "loose", double(body->GetPosition().x),
-                              double(body->GetPosition().y), "", part);
-                s << text;
-                ++touching;
-            }
-        }
-    }
-    if (touching == 0) s << "; touches no obstacle";
-    // The obstacles around the car: where they stand from its centre, how big they are, and
-    // how high their bottom and top are over the road (a bottom well above it is a stack).
     const float cx = chassis->GetPosition().x;
     for (b2Body* body = chassis->GetWorld()->GetBodyList(); body; body = body->GetNext()) {
-        auto* node = reinterpret_cast<eng::Node*>(body->GetUserData().pointer);
-        bool obstacle = false;
-        for (const eng::Sprite* o : race->getObstacles()) obstacle = obstacle || o == node;
-        if (!obstacle) continue;
-        b2AABB box;
-        box.lowerBound.Set(1e9f, 1e9f);
-        box.upperBound.Set(-1e9f, -1e9f);
-        for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-            b2AABB part;
-            f->GetShape()->ComputeAABB(&part, body->GetTransform(), 0);
-            box.Combine(part);
+        if (!isObstacle(race, body)) continue;
+        const char* kind = body->GetType() == b2_staticBody ? "frozen" : "loose";
+        for (const b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+            const b2Body* other = e->other;
+            if (!e->contact->IsTouching()) continue;
+            const char* part = other == chassis               ? "chassis"
+                               : other == car->wheelPartBody   ? "wheel part"
+                               : other == car->frontWheelBody  ? "front wheel"
+                               : other == car->rearWheelBody   ? "rear wheel"
+                                                               : nullptr;
+            if (part) s << "; the " << part << " touches a " << kind << " obstacle";
         }
+        const b2AABB box = boundsOf(body);
         if (box.upperBound.x < cx - 8.0f || box.lowerBound.x > cx + 8.0f) continue;
         const float road = roadHeight(chassis->GetWorld(), 0.5f * (box.lowerBound.x + box.upperBound.x));
         char text[200];
         std::snprintf(text, sizeof text, "; %s %.1f x %.1f m from %+.1f to %+.1f m, bottom %.1f top %.1f m over the road",
-                      body->GetType() == b2_staticBody ? "frozen" : "loose",
-                      double(box.upperBound.x - box.lowerBound.x), double(box.upperBound.y - box.lowerBound.y),
+                      kind, double(box.upperBound.x - box.lowerBound.x), double(box.upperBound.y - box.lowerBound.y),
                       double(box.lowerBound.x - cx), double(box.upperBound.x - cx), double(box.lowerBound.y - road),
                       double(box.upperBound.y - road));
         s << text;
@@ -144,7 +141,7 @@ class Player {
 public:
     Player(const Race& race, const Strategy& strategy, bool record)
         : race_(race), strategy_(strategy), record_(record), random_(strategy.seed),
-          trace_(std::getenv("AUTOPILOT_TRACE") != nullptr) {}
+          trace_(race.trace) {}
 
     Outcome run() {
         const std::string dataDir = makeTempDir();
@@ -246,42 +243,7 @@ private:
                 break;
             }
             outcome_.furthest = std::max(outcome_.furthest, probe.carX);
-            if (trace_ && (frames_ % 15 == 0 || std::getenv("AUTOPILOT_TRACE")[0] == '2')) {
-                HelloWorld* race = runningRace();
-                const b2Body* body = race ? race->getCar()->getBody() : nullptr;
-                std::fprintf(stderr, "t %.2f x %.2f y %.2f v %.2f vx %.2f ang %.0f phase %d lock %d acc %d\n", now(),
-                             double(probe.carX), double(probe.carY), double(probe.speed),
-                             body ? double(body->GetLinearVelocity().x) : 0.0,
-                             body ? double(body->GetAngle() * 180 / b2_pi) : 0.0, int(phase), _touchOnGrass,
-                             race && race->getControls() ? int(race->getControls()->isAccelerating()) : -1);
-                if (body && std::getenv("AUTOPILOT_TRACE")[0] == '3') {
-                    Car* car = race->getCar();
-                    std::fprintf(stderr, "   front speed %.1f max %.2f reaction %.2f w %.2f | rear speed %.1f max %.2f reaction %.2f w %.2f\n",
-                                 double(car->frontMotor->GetMotorSpeed()), double(car->frontMotor->GetMaxMotorTorque()),
-                                 double(car->frontMotor->GetReactionTorque(60.0f)), double(car->frontWheelBody->GetAngularVelocity()),
-                                 double(car->rearMotor->GetMotorSpeed()), double(car->rearMotor->GetMaxMotorTorque()),
-                                 double(car->rearMotor->GetReactionTorque(60.0f)), double(car->rearWheelBody->GetAngularVelocity()));
-                }
-                if (body && std::getenv("AUTOPILOT_TRACE")[0] == '2') {
-                    Car* car = race->getCar();
-                    for (b2Body* part : {car->chassisBody, car->wheelPartBody, car->frontWheelBody, car->rearWheelBody,
-                                         car->frontAxleBody, car->rearAxleBody})
-                        for (const b2ContactEdge* e = part->GetContactList(); e; e = e->next) {
-                            if (!e->contact->IsTouching()) continue;
-                            b2Body* o = e->other;
-                            auto* node = reinterpret_cast<eng::Node*>(o->GetUserData().pointer);
-                            std::fprintf(stderr, "   part %p touches body type %d at (%.2f, %.2f) node %p tag %d\n",
-                                         (void*)part, int(o->GetType()), double(o->GetPosition().x),
-                                         double(o->GetPosition().y), (void*)node, node ? node->getTag() : -9);
-                        }
-                    std::fprintf(stderr, "   chassis %p wheelpart %p fw %p rw %p fa %p ra %p\n", (void*)car->chassisBody,
-                                 (void*)car->wheelPartBody, (void*)car->frontWheelBody, (void*)car->rearWheelBody,
-                                 (void*)car->frontAxleBody, (void*)car->rearAxleBody);
-                    for (const eng::Sprite* o : race->getObstacles())
-                        std::fprintf(stderr, "   obstacle sprite %p at (%.2f, %.2f) m\n", (void*)o,
-                                     double(eng::toMetres(o->getPositionX())), double(eng::toMetres(o->getPositionY())));
-                }
-            }
+            if (trace_ && frames_ % 15 == 0) traceLine(probe, phase);
             if (probe.carY < kLostBelowMetres) {
                 outcome_.why = "fell off the road";
                 break;
@@ -319,17 +281,7 @@ private:
                             outcome_.triesAtStuck = 1;
                         }
                         const int every = strategy_.backupEvery;
-                        const bool grid = !strategy_.gridBackups.empty() && !strategy_.gridLeads.empty();
-                        if (grid) {
-                            const std::size_t k = std::size_t(outcome_.triesAtStuck - 1), n = strategy_.gridBackups.size();
-                            ++outcome_.backups;
-                            forwardUp();
-                            pressLater(kBackFinger);
-                            phase = Phase::Backup;
-                            phaseEnds = now() + strategy_.gridBackups[k % n];
-                            lead = strategy_.gridLeads[(k / n) % strategy_.gridLeads.size()];
-                            if (trace_) std::fprintf(stderr, "try %zu backup %.2f lead %.2f\n", k, double(strategy_.gridBackups[k % n]), double(lead));
-                        } else if (every > 0 && outcome_.triesAtStuck % every == 0) {
+                        if (every > 0 && outcome_.triesAtStuck % every == 0) {
                             ++outcome_.backups;
                             forwardUp();
                             pressLater(kBackFinger);
@@ -376,6 +328,22 @@ private:
             outcome_.why = text + describeStall(runningRace());
         }
         if (forwardHeld_) forwardUp();
+    }
+
+    void traceLine(const RaceProbe& probe, Phase phase) {
+        HelloWorld* race = runningRace();
+        Car* car = race ? race->getCar() : nullptr;
+        if (!car || !car->getBody()) return;
+        const b2Body* body = car->getBody();
+        std::fprintf(stderr,
+                     "t %.2f x %.2f y %.2f v %.2f vx %.2f tilt %.0f phase %d lock %d pedals %d%d "
+                     "motors front %.0f/%.2f rear %.0f/%.2f (target rad/s / torque)\n",
+                     now(), double(probe.carX), double(probe.carY), double(probe.speed),
+                     double(body->GetLinearVelocity().x), double(body->GetAngle() * 180.0f / b2_pi), int(phase),
+                     _touchOnGrass, int(race->getControls() && race->getControls()->isAccelerating()),
+                     int(race->getControls() && race->getControls()->isReversing()),
+                     double(car->frontMotor->GetMotorSpeed()), double(car->frontMotor->GetMaxMotorTorque()),
+                     double(car->rearMotor->GetMotorSpeed()), double(car->rearMotor->GetMaxMotorTorque()));
     }
 
     /// Puts a finger on a pedal after the strategy's gap (at once without one).
@@ -489,14 +457,6 @@ std::vector<Strategy> strategies() {
         wild.secondJump = seed % 2 == 0;
         wild.holdForwardThroughJump = seed != 3;
         list.push_back(wild);
-    }
-    if (std::getenv("AUTOPILOT_GRID")) {
-        Strategy grid = plain;
-        grid.name = "grid";
-        grid.gridBackups = {0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f};
-        for (float lead = 0.0f; lead <= 5.01f; lead += 0.5f) grid.gridLeads.push_back(lead);
-        grid.holdForwardThroughJump = std::getenv("AUTOPILOT_GRID")[0] != 'l';
-        list.insert(list.begin(), grid);
     }
     return list;
 }

@@ -45,10 +45,6 @@ struct Strategy {
     float jumpAhead = 0.0f;
     /// Tap jump again as soon as the lock opens while still in the air from the first jump.
     bool secondJump = false;
-    /// Instead of random draws, walk a grid: try k backs up `gridBackups[k % n]` and leads by
-    /// `gridLeads[k / n]` (n the number of back-up times), every try backing up.
-    std::vector<float> gridBackups;
-    std::vector<float> gridLeads;
     /// Seed of the strategy's own random choices.
     std::uint64_t seed = 1;
 };
@@ -65,6 +61,8 @@ struct Race {
     std::uint64_t gameSeed = 1;
     /// Game time allowed from the start of the race to the flag.
     double limitSeconds = 300.0;
+    /// Prints the car's state (position, speed, tilt, motors, pedals) every quarter second to stderr.
+    bool trace = false;
 };
 
 /// What one attempt at a race came to.

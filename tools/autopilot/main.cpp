@@ -22,10 +22,11 @@ namespace {
 void usage(std::ostream& out) {
     out << "usage: autopilot [--size WxH] [--themes LIST] [--cars LIST] [--levels LIST] [--seed N]\n"
            "                 [--limit SECONDS] [--jobs N] [--plain] [--strategy NAME]\n"
-           "                 [--check] [--scripts DIR]\n"
+           "                 [--check] [--scripts DIR] [--trace]\n"
            "  LIST is a number, a range 2-5 or a comma list (default: all themes and cars, level 1).\n"
            "  --plain   tries only the plain strategy (no search)\n"
            "  --strategy NAME  tries only the strategy of that name\n"
+           "  --trace   prints the car's state every quarter second to stderr\n"
            "  --check   exit status 1 unless every race reaches the flag\n"
            "  --scripts writes the inputs of every failed race as a runner script into DIR\n";
 }
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
     int jobs = 1;
     bool plainOnly = false, check = false;
     std::string only;
+    bool trace = false;
     std::string scripts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -183,6 +185,8 @@ int main(int argc, char** argv) {
             plainOnly = true;
         } else if (arg == "--strategy") {
             only = value();
+        } else if (arg == "--trace") {
+            trace = true;
         } else if (arg == "--check") {
             check = true;
         } else if (arg == "--scripts") {
@@ -222,6 +226,7 @@ int main(int argc, char** argv) {
                 job.race.size = size;
                 job.race.gameSeed = seed;
                 job.race.limitSeconds = limit;
+                job.race.trace = trace;
                 all.push_back(job);
             }
     runAll(all, tried, jobs, scripts);
