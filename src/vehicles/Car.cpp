@@ -186,6 +186,13 @@ void Car::update(float /*dt*/) {
     if (!tuning) return;
     topSpeed = tuning->topSpeed;
     const float top = static_cast<float>(topSpeed);
+    // The forward pedal taken straight after the back pedal starts the motors from rest, as it
+    // does after a release: the forward drive stops once the front motor reaches top speed, and on
+    // the cars whose rear motor climbs by the smaller step the rear one would keep part of the
+    // backward target and, after a few back-ups, drive the car backwards with forward held.
+    if (accelerating && !reversing)
+        for (b2RevoluteJoint* motor : {rearMotor, frontMotor})
+            if (motor->GetMotorSpeed() < 0.0f) motor->SetMotorSpeed(0.0f);
     if (accelerating && frontMotor->GetMotorSpeed() < top) driveForward(*tuning);
     if (reversing && frontMotor->GetMotorSpeed() > -top) driveBackward();
     if (jumping) serveJump(*tuning);
