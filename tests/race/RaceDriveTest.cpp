@@ -1,4 +1,5 @@
-// A whole level-1 race driven the way a child would: car 1, forward pedal held to the flag.
+// Races driven the way a child would: car 1 held forward to the flag of level 1, and every car
+// held forward on screens of many sizes.
 
 #include <gtest/gtest.h>
 
@@ -59,12 +60,12 @@ TEST(RaceDrive, HoldingForwardWithCarOneReachesTheFlagOfLevelOne) {
     EXPECT_NE(std::find(heard.begin(), heard.end(), "20_sound_surprise_box.mp3"), heard.end());
 }
 
-// The world on any screen is the design world drawn bigger or smaller: measured in the car's own
-// size, a car drives as far and jumps as high on a small, the design and a large screen.
-TEST(RaceDrive, ACarDrivesAndJumpsTheSameForItsSizeOnEveryScreen) {
+// On a screen larger than the design the world is the design world drawn bigger: measured in the
+// car's own size, a car drives as far and jumps as high there as on the design screen.
+TEST(RaceDrive, ACarDrivesAndJumpsTheSameForItsSizeOnLargerScreens) {
     struct Figures { float scale, driven, rise; };
     std::vector<Figures> seen;
-    for (const eng::Size size : {eng::Size(1024, 768), eng::Size(800, 480), eng::Size(2048, 1536)}) {
+    for (const eng::Size size : {eng::Size(1024, 768), eng::Size(1536, 1152), eng::Size(2048, 1536)}) {
         GameHarness::Options options;
         options.size = size;
         GameHarness game(options);
@@ -91,5 +92,26 @@ TEST(RaceDrive, ACarDrivesAndJumpsTheSameForItsSizeOnEveryScreen) {
         SCOPED_TRACE(f.scale);
         EXPECT_NEAR(f.driven, seen[0].driven, 0.1f * seen[0].driven);
         EXPECT_NEAR(f.rise, seen[0].rise, 0.1f * seen[0].rise);
+    }
+}
+
+// Small phone screens shrink the car and course with scaleMin; held forward for 10 s every car
+// still covers a good stretch of road, as on the design screen.
+TEST(RaceDrive, EveryCarDrivesOnPhoneAndDesignScreens) {
+    const eng::Size sizes[] = {{480, 320}, {800, 480}, {854, 480}, {960, 540}, {1024, 768}};
+    for (const eng::Size& size : sizes) {
+        for (int car = 1; car <= 8; ++car) {
+            SCOPED_TRACE(testing::Message() << "car " << car << " on " << size.width << "x" << size.height);
+            GameHarness::Options options;
+            options.size = size;
+            GameHarness game(options);
+            ASSERT_NE(startRace(game, 1, car, 1), nullptr);
+            const float startX = probeRunningRace().carX;
+            game.down(0, kForwardX, kPedalY);
+            game.seconds(10.0);
+            const float driven = probeRunningRace().carX - startX;
+            std::printf("[ figures ] car %d on %gx%g: %.1f m in 10 s\n", car, size.width, size.height, driven);
+            EXPECT_GT(driven, 40.0f);
+        }
     }
 }

@@ -166,7 +166,8 @@ int main(int argc, char** argv) {
             std::exit(2);
         };
         if (arg == "--size") {
-            if (!runner::parseSize(value(), size)) bad("WxH");
+            std::string why;
+            if (!runner::parseSize(value(), size, why)) bad(why);
         } else if (arg == "--themes") {
             if (!parseList(value(), 1, 8, themes)) bad("themes 1-8");
         } else if (arg == "--cars") {

@@ -16,6 +16,7 @@ bool send(int value) { return ::write(STDOUT_FILENO, &value, sizeof value) == st
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     eng::setLogEcho(false);
+    eng::setLogRecording(true);
     auto store = eng::SettingsStore::open(argv[1]);
     if (store->path().empty() || !eng::logLines().empty()) {
         send(-1);

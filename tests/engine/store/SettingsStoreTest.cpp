@@ -36,6 +36,7 @@ class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::setLogEcho(false);
+        eng::setLogRecording(true);
         eng::clearLogLines();
     }
     TempDir dir;

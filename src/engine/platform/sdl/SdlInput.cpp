@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/director/Director.h"
+#include "engine/platform/sdl/Letterbox.h"
 #include "engine/platform/sdl/MessageBoxOverlay.h"
 
 namespace eng {
@@ -36,9 +37,7 @@ int pedalOf(SDL_Keycode sym) {
 bool isJumpKey(SDL_Keycode sym) { return sym == SDLK_SPACE || sym == SDLK_UP; }
 
 Vec2 toView(int x, int y, const Size& window, const Size& view) {
-    const float sx = window.width > 0.0f ? view.width / window.width : 1.0f;
-    const float sy = window.height > 0.0f ? view.height / window.height : 1.0f;
-    return Vec2(float(x) * sx, float(y) * sy);
+    return windowToView(Vec2(float(x), float(y)), window, view);
 }
 
 }  // namespace
