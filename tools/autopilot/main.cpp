@@ -28,7 +28,8 @@ void usage(std::ostream& out) {
            "  --strategy NAME  tries only the strategy of that name\n"
            "  --trace   prints the car's state every quarter second to stderr\n"
            "  --check   exit status 1 unless every race reaches the flag\n"
-           "  --scripts writes the inputs of every failed race as a runner script into DIR\n";
+           "  --scripts writes the inputs of every race as a runner script into DIR (replay with\n"
+           "            critterdrive --headless --size WxH --seed N --data EMPTY_DIR --script FILE)\n";
 }
 
 bool parseList(const std::string& text, int low, int high, std::vector<int>& out) {
@@ -91,7 +92,8 @@ void writeScript(const std::string& dir, const autopilot::Race& race, const auto
     std::ofstream out(dir + name);
     out << "# autopilot, strategy '" << o.strategy << "': " << (o.finished ? "finished" : o.why) << "\n";
     out << "# replay: critterdrive --headless --size " << int(race.size.width) << "x" << int(race.size.height)
-        << " --seed " << race.gameSeed << " --script THIS_FILE\n";
+        << " --seed " << race.gameSeed << " --data \"$(mktemp -d)\" --script THIS_FILE\n"
+        << "# (a fresh store: the stored city and desert obstacle alternation changes the course)\n";
     for (const std::string& line : o.script) out << line << "\n";
 }
 
@@ -125,7 +127,7 @@ void runAll(std::vector<Job>& all, const std::vector<autopilot::Strategy>& tried
                 const Job& job = all[next];
                 const bool record = !scripts.empty();
                 autopilot::Outcome o = autopilot::search(job.race, tried, record);
-                if (record && !o.finished) writeScript(scripts, job.race, o);
+                if (record) writeScript(scripts, job.race, o);
                 const std::string text = encode(o);
                 if (write(fds[1], text.data(), text.size()) < 0) _exit(3);
                 close(fds[1]);
