@@ -231,6 +231,7 @@ private:
         double phaseEnds = 0;
         float stalledFor = 0;
         float lead = 0;
+        bool gaveUp = false;
 
         while (now() < race_.limitSeconds) {
             if (levelClear == 1) {
@@ -242,7 +243,15 @@ private:
                 outcome_.why = "the race left the screen";
                 break;
             }
+            if (probe.carX > progressMark_ + 1.0f) {
+                progressMark_ = probe.carX;
+                progressAt_ = now();
+            }
             outcome_.furthest = std::max(outcome_.furthest, probe.carX);
+            if (race_.giveUpSeconds > 0 && now() - progressAt_ > race_.giveUpSeconds) {
+                gaveUp = true;
+                break;
+            }
             if (trace_ && frames_ % 15 == 0) traceLine(probe, phase);
             if (probe.carY < kLostBelowMetres) {
                 outcome_.why = "fell off the road";
@@ -325,7 +334,8 @@ private:
             else
                 std::snprintf(text, sizeof text, "stuck at %.1f m after %d tries there: ", double(outcome_.stuckX),
                               outcome_.triesAtStuck);
-            outcome_.why = text + describeStall(runningRace());
+            outcome_.why = (gaveUp ? std::string("no progress for a while, gave up; ") : std::string()) + text +
+                           describeStall(runningRace());
         }
         if (forwardHeld_) forwardUp();
     }
@@ -395,6 +405,8 @@ private:
     bool forwardHeld_ = false;
     bool nudge_ = false;
     int jumpFingerFrames_ = 0;
+    float progressMark_ = -1e9f;
+    double progressAt_ = 0;
     int pendingFinger_ = -1;
     int pendingFrames_ = 0;
     bool secondJumpDue_ = false;

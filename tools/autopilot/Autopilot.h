@@ -61,6 +61,9 @@ struct Race {
     std::uint64_t gameSeed = 1;
     /// Game time allowed from the start of the race to the flag.
     double limitSeconds = 300.0;
+    /// An attempt that gets no metre further than before for this long gives up (so the search
+    /// moves on to the next strategy); 0 never gives up before the limit.
+    double giveUpSeconds = 0.0;
     /// Prints the car's state (position, speed, tilt, motors, pedals) every quarter second to stderr.
     bool trace = false;
 };

@@ -21,9 +21,11 @@ namespace {
 
 void usage(std::ostream& out) {
     out << "usage: autopilot [--size WxH] [--themes LIST] [--cars LIST] [--levels LIST] [--seed N]\n"
-           "                 [--limit SECONDS] [--jobs N] [--plain] [--strategy NAME]\n"
+           "                 [--limit SECONDS] [--give-up SECONDS] [--jobs N] [--plain] [--strategy NAME]\n"
            "                 [--check] [--scripts DIR] [--trace]\n"
            "  LIST is a number, a range 2-5 or a comma list (default: all themes and cars, level 1).\n"
+           "  --give-up an attempt with no metre of progress for this long (default 0: never)\n"
+           "            stops, and the next strategy is tried\n"
            "  --plain   tries only the plain strategy (no search)\n"
            "  --strategy NAME  tries only the strategy of that name\n"
            "  --trace   prints the car's state every quarter second to stderr\n"
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
     std::vector<int> themes{1, 2, 3, 4, 5, 6, 7, 8}, cars{1, 2, 3, 4, 5, 6, 7, 8}, levels{1};
     unsigned long seed = 1;
     double limit = 300.0;
+    double giveUp = 0.0;
     int jobs = 1;
     bool plainOnly = false, check = false;
     std::string only;
@@ -181,6 +184,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--limit") {
             limit = std::atof(value().c_str());
             if (!(limit > 0)) bad("seconds > 0");
+        } else if (arg == "--give-up") {
+            giveUp = std::atof(value().c_str());
+            if (!(giveUp >= 0)) bad("seconds >= 0");
         } else if (arg == "--jobs") {
             jobs = std::atoi(value().c_str());
             if (jobs < 1 || jobs > 64) bad("1-64");
@@ -229,6 +235,7 @@ int main(int argc, char** argv) {
                 job.race.size = size;
                 job.race.gameSeed = seed;
                 job.race.limitSeconds = limit;
+                job.race.giveUpSeconds = giveUp;
                 job.race.trace = trace;
                 all.push_back(job);
             }
