@@ -242,18 +242,20 @@ TEST_F(SdlPlatformTest, TouchscreenFingersAreFingersOfTheirOwnBesideTheMouseInVi
     frames(1);
     const std::vector<TouchRecord> expected = {{K::TouchesBegan, 1, Vec2(100, 150)},
                                                {K::TouchesBegan, 2, Vec2(300, 150)},
-                                               {K::TouchesMoved, 1, Vec2(125, 150)},
                                                {K::TouchesEnded, 2, Vec2(300, 225)},
-                                               {K::TouchesBegan, 0, Vec2(200, 225)}};
+                                               {K::TouchesBegan, 0, Vec2(200, 225)},
+                                               {K::TouchesMoved, 1, Vec2(125, 150)}};
     EXPECT_EQ(app.touches, expected);
 
     app.touches.clear();
     pushFinger(SDL_FINGERDOWN, 57, 0.5f, 0.5f);
     pushFinger(SDL_FINGERDOWN, 57, 0.5f, 0.5f);  // a repeated press of a finger already down
     pushFinger(SDL_FINGERUP, 99, 0.5f, 0.5f);     // a lift of a finger never seen
-    frames(1);
-    ASSERT_EQ(app.touches.size(), 1u);
-    EXPECT_EQ(app.touches[0], (TouchRecord{K::TouchesBegan, 2, Vec2(200, 150)})) << "the lowest free id is reused";
+    frames(2);
+    const std::vector<TouchRecord> held = {{K::TouchesBegan, 2, Vec2(200, 150)},
+                                           {K::TouchesMoved, 1, Vec2(125, 150)}, {K::TouchesMoved, 2, Vec2(200, 150)},
+                                           {K::TouchesMoved, 1, Vec2(125, 150)}, {K::TouchesMoved, 2, Vec2(200, 150)}};
+    EXPECT_EQ(app.touches, held) << "the lowest free id is reused; still fingers move together every frame";
     EXPECT_EQ(platform->input().touchFingersDown(), 2u);
 
     app.touches.clear();

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/director/Director.h"
 #include "engine/platform/sdl/MessageBoxOverlay.h"
 
@@ -115,12 +117,20 @@ void SdlInput::fingerEvent(const SDL_Event& e, const Size& window, const Size& v
     if (found == touches_.end()) return;
     const int id = found->second.id;
     found->second.point = p;
-    if (e.type == SDL_FINGERMOTION) {
-        if (id >= 0) dispatcher()->handleTouchesMove({id}, {p});
-        return;
-    }
+    if (e.type == SDL_FINGERMOTION) return;  // every finger's move goes out once a frame, together
     touches_.erase(found);
     if (id >= 0) dispatcher()->handleTouchesEnd({id}, {p});
+}
+
+void SdlInput::moveTouchFingers() {
+    std::vector<int> ids;
+    std::vector<Vec2> points;
+    for (const auto& [key, f] : touches_) {
+        if (f.id < 0) continue;
+        ids.push_back(f.id);
+        points.push_back(f.point);
+    }
+    if (!ids.empty()) dispatcher()->handleTouchesMove(ids, points);
 }
 
 void SdlInput::keyDown(int sym, bool repeat, const Size& view) {
@@ -179,6 +189,7 @@ void SdlInput::keyUp(int sym, const Size& view) {
 }
 
 void SdlInput::beforeFrame(const Size& view) {
+    moveTouchFingers();
     if (!fingers_) return;
     for (int pedal = 0; pedal < PedalCount; ++pedal) {
         HeldFinger& f = pedals_[pedal];

@@ -1,7 +1,9 @@
 #pragma once
 // Turns SDL's mouse, touch and keyboard events into the game's fingers and keys. The left mouse
 // button is finger 0; every finger on a touchscreen (or a browser's touch point) is a finger of
-// its own, so one thumb can hold a pedal while the other taps jump; Esc and Backspace are the
+// its own, so one thumb can hold a pedal while the other taps jump. As a phone does, the fingers
+// that are down report one move together every frame, still or not, since the race reads the
+// pedals from the fingers of each touch event. Esc and Backspace are the
 // device's back key; the driving keys press virtual fingers on the game's own buttons (Right/D
 // forward, Left/A back, Space/Up a jump tap). While a message box is up it takes the presses,
 // and Enter or the back key dismiss it.
@@ -48,7 +50,8 @@ public:
 
     /// Handles one event; `windowSize` is the window in points, `viewSize` the engine view's size.
     void handle(const SDL_Event& event, const Size& windowSize, const Size& viewSize);
-    /// Once a frame before the director's tick: held keys move their fingers, a jump tap lifts.
+    /// Once a frame before the director's tick: touchscreen fingers report one move together,
+    /// held keys move their fingers, a jump tap lifts.
     void beforeFrame(const Size& viewSize);
     /// Cancels every finger that is down (the window went away).
     void cancelAll(const Size& viewSize);
@@ -68,6 +71,7 @@ private:
     void keyDown(int sym, bool repeat, const Size& viewSize);
     void keyUp(int sym, const Size& viewSize);
     void fingerEvent(const SDL_Event& event, const Size& windowSize, const Size& viewSize);
+    void moveTouchFingers();
     static EventDispatcher* dispatcher();
 
     VirtualFingersFn fingers_;
