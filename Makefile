@@ -3,7 +3,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test bench asan clean
+.PHONY: deps configure build play test bench asan clean web-deps web serve test-web
+WEB ?= build-web
+PORT ?= 8080
 
 deps:
 	@scripts/install-deps
@@ -27,5 +29,21 @@ bench: build
 asan:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DCRITTERDRIVE_SANITIZE=ON"
 
+# The browser build: the libraries from Debian's source packages (built once, cached under
+# ~/.cache/critterdrive), then the game with Emscripten into $(WEB)/.
+web-deps:
+	@scripts/install-deps --web
+
+web: configure web-deps
+	@scripts/build-web $(WEB) $(BUILD) $(JOBS)
+
+# Serves $(WEB)/ on 127.0.0.1 (PORT=8080) for a browser on this machine.
+serve: web
+	@scripts/serve-web $(WEB) $(PORT)
+
+# The browser build's tests: the node runner against the desktop one, and the page in Chromium.
+test-web: build web
+	@scripts/test-web $(WEB) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(WEB)
