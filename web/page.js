@@ -71,7 +71,7 @@
     const refuse = (why) => {
       storageOk = false;
       Module.critterdriveStorage = 'refused: ' + why;
-      Module.arguments.push('--no-storage');
+      Module.arguments.push('--no-storage', why);
     };
     try {
       if (!window.indexedDB) throw new Error('no IndexedDB');

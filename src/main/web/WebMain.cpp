@@ -15,6 +15,7 @@
 #include "app/AppDelegate.h"
 #include "app/DesktopActivity.h"
 #include "app/GameState.h"
+#include "app/ScreenManager.h"
 #include "engine/Engine.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
@@ -78,6 +79,13 @@ EM_BOOL onContextLost(int, const void*, void*) {
 }
 
 EM_BOOL onContextRestored(int, const void*, void*) {
+    // Emscripten's client-side vertex arrays draw through buffers of its own, lost with the context.
+    EM_ASM({
+        if (GL.currentContext) {
+            GL.initExtensions(GL.currentContext);
+            GL.generateTempBuffers(false, GL.currentContext);
+        }
+    });
     gContextLost = !gPlatform->renewRenderer();
     EM_ASM({ if (Module.critterdriveContextLost) Module.critterdriveContextLost($0); }, gContextLost);
     return EM_TRUE;
@@ -119,6 +127,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* critterdrive_web_state() {
     return text.c_str();
 }
 
+/// Starts a race straight away with the given choices (1-based), as the runner's `race` does.
+extern "C" EMSCRIPTEN_KEEPALIVE void critterdrive_web_race(int theme, int car, int level) {
+    if (theme < 1 || theme > 8 || car < 1 || car > 8 || level < 1 || level > 9) return;
+    selectedTheme = theme;
+    selectedCar = car;
+    LevelNumber = level;
+    ScreenManager::onRace();
+}
+
 /// Lifts the frame cap (frames as fast as the browser allows) or puts it back (one per animation frame).
 extern "C" EMSCRIPTEN_KEEPALIVE void critterdrive_web_uncap(int uncapped) {
     if (uncapped)
@@ -128,15 +145,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void critterdrive_web_uncap(int uncapped) {
 }
 
 int main(int argc, char** argv) {
-    const bool storage = argc < 2 || std::string(argv[1]) != "--no-storage";
     std::uint64_t seed = 0;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+    const char* refused = nullptr;  // why the browser gave no storage, when it gave none
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--seed") seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--no-storage") refused = argv[++i];
+    }
     if (seed == 0) seed = std::uint64_t(emscripten_get_now() * 1000.0) | 1u;
 
     installDesktopActivityStandIn(EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0);
     eng::UserDefault::getInstance()->openAt(kDataDir);
-    if (!storage) eng::log("store", "the browser refused its storage: progress lasts until the page closes");
+    if (refused) eng::log("store", "the browser refused its storage (%s): progress lasts until the page closes", refused);
     gStored = eng::UserDefault::getInstance()->store().entries();
 
     eng::SdlPlatform::Options options;
