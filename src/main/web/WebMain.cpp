@@ -20,6 +20,8 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
 #include "main/DrivingButtons.h"
+#include "course/TerrainLayer.h"
+#include "race/HelloWorld.h"
 #include "race/RaceProbe.h"
 
 namespace {
@@ -134,6 +136,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE void critterdrive_web_race(int theme, int car, i
     selectedCar = car;
     LevelNumber = level;
     ScreenManager::onRace();
+}
+
+/// Times `frames` frames of the running race's own work without drawing (the course's edge
+/// window, then the race frame loop with its world step), as the desktop race benchmark does;
+/// mean microseconds a frame, or -1 when no race is on screen. The race moves on by those frames.
+extern "C" EMSCRIPTEN_KEEPALIVE double critterdrive_web_time_race(int frames) {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    HelloWorld* race = nullptr;
+    if (scene)
+        for (eng::Node* child : scene->getChildren())
+            if (auto* found = dynamic_cast<HelloWorld*>(child)) race = found;
+    if (!race || frames <= 0) return -1.0;
+    constexpr float dt = 1.0f / 60;
+    const double start = emscripten_get_now();
+    for (int i = 0; i < frames; ++i) {
+        race->getCourse()->update(dt);
+        race->update(dt);
+    }
+    return (emscripten_get_now() - start) * 1000.0 / frames;
 }
 
 /// Lifts the frame cap (frames as fast as the browser allows) or puts it back (one per animation frame).
