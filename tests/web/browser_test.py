@@ -117,6 +117,26 @@ async def test_menu(browser, url):
     (r, g, b), colours = shot.region_stats(0, 0, shot.width, shot.height // 4)
     check(b > r and colours > 50, f"the sky and title are drawn above it ({colours} colours)")
     check(not errors_in(page), f"no console errors on load {errors_in(page)[:3]}")
+
+    # Browsers hold sound until a gesture (this one was given one with its navigation, so the hold
+    # is put back by hand); the first touch lets it go, and the music plays on from where it is.
+    sound = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+    before = await page.eval(f"Module.SDL2.audioContext.suspend().then(() => {sound})")
+    await tap(page, (512, 300))
+    after = await page.wait_for(f"({sound}) === 'running' && 'running'", 5)
+    check(before == "suspended" and after == "running" and (await state(page))["music"],
+          f"sound starts on the first touch ({before} -> {after}) with the music playing")
+
+    # Another tab in front hides the page: the game goes to the background and pauses its music.
+    other = await cdp.Page.open(browser)
+    await other.send("Page.bringToFront")
+    hidden = await page.wait_for("document.visibilityState === 'hidden' && Module.critterdriveState().background", 5)
+    paused = not (await state(page))["music"]
+    await page.send("Page.bringToFront")
+    back = await page.wait_for("document.visibilityState === 'visible' && !Module.critterdriveState().background", 5)
+    check(hidden and paused and back and (await state(page))["music"],
+          "a hidden page is the game's background (music paused), shown again its foreground (music on)")
+    await other.close()
     await page.close()
 
 

@@ -112,7 +112,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* critterdrive_web_state() {
     eng::Scene* scene = director->getRunningScene();
     s << "{\"scene\": " << (scene ? quoted(scene->getName()) : "null") << ", \"frames\": "
       << (gPlatform ? gPlatform->framesDrawn() : 0) << ", \"stepMs\": " << gRaceStepMs
-      << ", \"contextLost\": " << (gContextLost ? "true" : "false") << ", \"endFlagStaus\": "
+      << ", \"contextLost\": " << (gContextLost ? "true" : "false") << ", \"music\": "
+      << (eng::AudioEngine::getInstance()->isBackgroundMusicPlaying() &&
+                  !eng::AudioEngine::getInstance()->isBackgroundMusicPaused()
+              ? "true"
+              : "false")
+      << ", \"background\": " << (gPlatform && gPlatform->isInBackground() ? "true" : "false")
+      << ", \"endFlagStaus\": "
       << (endFlagStaus ? "true" : "false") << ", \"LevelNumber\": " << LevelNumber << ", \"store\": {";
     bool first = true;
     for (const auto& entry : eng::UserDefault::getInstance()->store().entries()) {
