@@ -2,8 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Where `make install` puts the game (DESTDIR, when given, is prepended as usual).
+PREFIX ?= /usr/local
 
-.PHONY: deps configure build play test bench asan clean web-deps web serve test-web
+.PHONY: deps configure build play test bench asan install package clean web-deps web serve test-web
 WEB ?= build-web
 PORT ?= 8080
 
@@ -21,6 +23,14 @@ play: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The executable, the asset pack under share/critterdrive, the desktop entry, icons and metainfo.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package (build/critterdrive_VERSION_ARCH.deb) that installs under /usr.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@scripts/bench $(BUILD)

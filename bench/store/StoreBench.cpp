@@ -1,6 +1,9 @@
-// Settings store timings. BM_Set times every set on its own and reports the median and the
-// 99th percentile (p50_us, p99_us); BM_SetFullSync is the same write with synchronous=FULL,
-// the power-loss-safe setting the store does not use, for comparison.
+// Settings store timings. BM_Set times every set on its own and reports the median, the 99th
+// percentile, the worst and how many took over a millisecond (p50_us, p99_us, max_us, over_1ms;
+// a checkpoint inside a set shows there as a frame-sized hitch). Every 300 sets it calls
+// checkpoint() as a scene change would, timed on its own (checkpoint_us, the median).
+// BM_SetFullSync is the same write with synchronous=FULL, the power-loss-safe setting the store
+// does not use, for comparison.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -50,6 +53,8 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
     state.counters["max_us"] = micros.back();
+    const auto slow = micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0);
+    state.counters["over_1ms"] = static_cast<double>(slow);
 }
 
 void BM_Set(benchmark::State& state) {
@@ -57,9 +62,16 @@ void BM_Set(benchmark::State& state) {
     ScratchDir dir;
     auto store = eng::SettingsStore::open(dir.path());
     const auto names = keys(static_cast<int>(state.range(0)));
-    std::vector<double> micros;
+    std::vector<double> micros, checkpoints;
     int i = 0;
     for (auto _ : state) {
+        if (i > 0 && i % 300 == 0) {
+            state.PauseTiming();
+            const auto start = Clock::now();
+            store->checkpoint();
+            checkpoints.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            state.ResumeTiming();
+        }
         const auto& key = names[i % names.size()];
         const auto start = Clock::now();
         if (i % 4 == 0)
@@ -70,6 +82,10 @@ void BM_Set(benchmark::State& state) {
         ++i;
     }
     reportPercentiles(state, micros);
+    if (!checkpoints.empty()) {
+        std::sort(checkpoints.begin(), checkpoints.end());
+        state.counters["checkpoint_us"] = checkpoints[checkpoints.size() / 2];
+    }
 }
 BENCHMARK(BM_Set)->Arg(20)->Arg(500)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 

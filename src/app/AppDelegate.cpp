@@ -5,6 +5,7 @@
 #include "app/GameState.h"
 #include "app/ScreenManager.h"
 #include "engine/Engine.h"
+#include "engine/store/SettingsStore.h"
 #include "kit/PluginKit.h"
 
 AppDelegate* critterdrive_app_init(void* /*env*/, void* /*activity*/) {
@@ -47,6 +48,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
     eng::AudioEngine::getInstance()->pauseBackgroundMusic();
+    // The player may never come back: the log goes into the file while nothing is drawn.
+    eng::UserDefault::getInstance()->store().checkpoint();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -1,6 +1,9 @@
 #include "app/GameState.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "engine/store/UserDefault.h"
 
@@ -50,6 +53,9 @@ const StoredInt IsFirstScroll{"IsFirstScroll"};
 const StoredInt isFirstTimeNote1{"isFirstTimeNote1"};
 const StoredInt isFirstTimeNote2{"isFirstTimeNote2"};
 const StoredInt Seq_Obstacle_Theme2{"Seq_Obstacle_Theme2"};
+const StoredInt WindowWidth{"WindowWidth"};
+const StoredInt WindowHeight{"WindowHeight"};
+const StoredBool WindowFullscreen{"WindowFullscreen"};
 
 namespace {
 std::string format(const char* pattern, int a, int b = 0) {
@@ -69,6 +75,8 @@ std::vector<KeyInfo> allKeys() {
         {PhoneCoinValue.key, false},     {Car0Purchase.key, false},
         {IsFirstScroll.key, false},      {isFirstTimeNote1.key, false},
         {isFirstTimeNote2.key, false},   {Seq_Obstacle_Theme2.key, false},
+        {WindowWidth.key, false},        {WindowHeight.key, false},
+        {WindowFullscreen.key, true},
     };
     for (int i = 1; i <= 7; ++i) keys.push_back({carPurchase(i).key, true});
     for (int t = 1; t <= 8; ++t) keys.push_back({themeOpen(t).key, true});
@@ -105,4 +113,9 @@ void setCarOwned(int car) {
 
 int coinBalance() { return stored::PhoneCoinValue.get(); }
 
-void addCoins(int delta) { stored::PhoneCoinValue.set(stored::PhoneCoinValue.get() + delta); }
+int addCoins(int delta) {
+    const std::int64_t sum = std::int64_t(stored::PhoneCoinValue.get()) + delta;
+    const int balance = int(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<int>::max()));
+    stored::PhoneCoinValue.set(balance);
+    return balance;
+}

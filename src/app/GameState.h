@@ -73,6 +73,11 @@ extern const StoredInt isFirstTimeNote1;
 extern const StoredInt isFirstTimeNote2;
 /// City/desert obstacle alternation: 0 variant 1 next, non-zero variant 2 next.
 extern const StoredInt Seq_Obstacle_Theme2;
+/// The desktop window's size in windowed mode, points (0: never stored).
+extern const StoredInt WindowWidth;
+extern const StoredInt WindowHeight;
+/// The desktop window was fullscreen when last seen.
+extern const StoredBool WindowFullscreen;
 /// "Car%dPurchase" for a car index 1..7 (car number minus 1).
 StoredBool carPurchase(int carIndex);
 /// "CC_Theme%d": theme 1..8 is open.
@@ -99,5 +104,7 @@ bool isCarOwned(int car);
 void setCarOwned(int car);
 /// The coin balance.
 int coinBalance();
-/// Adds `delta` (may be negative) to the stored balance at once; no bound is applied.
-void addCoins(int delta);
+/// The one way the balance changes (race pickups, shares, invitations, purchases): adds `delta`
+/// (negative to spend) to the stored balance at once, held between 0 and the largest int so a
+/// full purse never wraps round to a debt. Returns the new balance.
+int addCoins(int delta);

@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "engine/Engine.h"
+#include "engine/store/SettingsStore.h"
 #include "menus/ChooseLevel.h"
 #include "menus/ChooseTheme.h"
 #include "menus/Splash.h"
@@ -13,6 +14,9 @@ constexpr float kSlideSeconds = 0.5f;
 
 enum class Purge { No, Yes };
 
+// Between screens nothing is moving yet: the settings store folds its log here, off the frames.
+void foldStoreLog() { eng::UserDefault::getInstance()->store().checkpoint(); }
+
 // The shared shape of the forward moves: no scene yet → show at once; otherwise purge (when
 // asked), build, slide in.
 template <class Transition, class Build>
@@ -22,6 +26,7 @@ void slideTo(Build build, Purge purge) {
         ScreenManager::goToScene(build());
         return;
     }
+    foldStoreLog();
     if (purge == Purge::Yes) director->getTextureCache()->removeUnusedTextures();
     director->replaceScene(Transition::create(kSlideSeconds, build()));
 }
@@ -44,6 +49,7 @@ void ScreenManager::onRace() {
 
 void ScreenManager::goToScene(eng::Scene* scene) {
     if (!scene) return;
+    foldStoreLog();
     auto* director = eng::Director::getInstance();
     director->getTextureCache()->removeUnusedTextures();
     if (director->getRunningScene())
@@ -54,5 +60,6 @@ void ScreenManager::goToScene(eng::Scene* scene) {
 
 void ScreenManager::backTo(eng::Scene* scene) {
     if (!scene) return;
+    foldStoreLog();
     eng::Director::getInstance()->replaceScene(eng::TransitionMoveInT::create(kSlideSeconds, scene));
 }

@@ -67,6 +67,12 @@ constexpr float kWallLeft = -11.5f;
 constexpr float kWallRight = 10.5f;
 constexpr float kWallBottom = -384.0f;
 constexpr float kWallTop = 383.0f;
+// How far a wall must reach below the road where it stands (design points, times scaleY) and
+// above it (times scaleMin, like the car). The box above reaches that far on every ordinary
+// screen; its centre sits at half the visible width, so very wide screens lift it off the road
+// and very tall ones bury it, and the wall is stretched to keep the car on the course.
+constexpr float kWallBelowRoad = 100.0f;
+constexpr float kWallAboveRoad = 400.0f;
 
 const char* groundPictureFor(int theme) {
     return theme >= 1 && theme <= int(kGroundTextures.size()) ? kGroundTextures[theme - 1] : kUnknownThemeGround;
@@ -239,20 +245,35 @@ void TerrainLayer::draw(eng::RenderQueue& queue, const eng::AffineTransform& tra
     }
 }
 
+void TerrainLayer::roadSpanNear(float x, float& low, float& high) const {
+    const float fromFirst = (x - keyPoints[0].x) / float(kKeyPointSpacing);
+    const int at = std::clamp(int(std::floor(fromFirst)), 0, kKeyPointCount - 1);
+    low = high = keyPoints[at].y;
+    for (int i = std::max(at - 1, 0); i <= std::min(at + 2, kKeyPointCount - 1); ++i) {
+        low = std::min(low, keyPoints[i].y);
+        high = std::max(high, keyPoints[i].y);
+    }
+}
+
 b2Fixture* TerrainLayer::buildWall(b2World* physicsWorld, eng::Sprite* wallSprite, float xMetres) {
     const float s = wallSprite->getScale();
+    const float centreY = visibleSize.width / 2.0f;
+    float roadLow = 0.0f, roadHigh = 0.0f;
+    roadSpanNear(eng::toPoints(xMetres), roadLow, roadHigh);
+    const float bottom = std::min(kWallBottom * s, roadLow - kWallBelowRoad * scaleY - centreY);
+    const float top = std::max(kWallTop * s, roadHigh + kWallAboveRoad * scaleMin - centreY);
     const b2Vec2 corners[4] = {
-        {eng::toMetres(kWallLeft * s), eng::toMetres(kWallBottom * s)},
-        {eng::toMetres(kWallLeft * s), eng::toMetres(kWallTop * s)},
-        {eng::toMetres(kWallRight * s), eng::toMetres(kWallTop * s)},
-        {eng::toMetres(kWallRight * s), eng::toMetres(kWallBottom * s)},
+        {eng::toMetres(kWallLeft * s), eng::toMetres(bottom)},
+        {eng::toMetres(kWallLeft * s), eng::toMetres(top)},
+        {eng::toMetres(kWallRight * s), eng::toMetres(top)},
+        {eng::toMetres(kWallRight * s), eng::toMetres(bottom)},
     };
     if (!course::isBuildablePolygon(corners, 4)) return nullptr;  // a collapsed screen
     b2PolygonShape box;
     box.Set(corners, 4);
     b2BodyDef def;
     def.type = b2_staticBody;
-    def.position.Set(xMetres, eng::toMetres(visibleSize.width / 2.0f));
+    def.position.Set(xMetres, eng::toMetres(centreY));
     def.userData.pointer = userDataOf(wallSprite);
     b2Body* body = physicsWorld->CreateBody(&def);
     b2FixtureDef fixture;

@@ -114,7 +114,11 @@ private:
     void loadTextures();
     void placeFinish(int m);
     eng::Sprite* addWallSprite();
+    /// A stop wall at `xMetres`: the fixed box, stretched where needed to reach from below the
+    /// road there to well above anything the car can reach, on every aspect ratio.
     b2Fixture* buildWall(b2World* physicsWorld, eng::Sprite* wallSprite, float xMetres);
+    /// Lowest and highest road height (points) of the key points around course x (points).
+    void roadSpanNear(float x, float& low, float& high) const;
     void scheduleFreeze(float delay, b2Body* const* bodies, int count);
 
     float scaleX = 1.0f;

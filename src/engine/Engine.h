@@ -15,4 +15,5 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
+#include "engine/ui/FocusRing.h"
 #include "engine/ui/Menu.h"

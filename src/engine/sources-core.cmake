@@ -9,6 +9,7 @@ set(ENGINE_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/input/Events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/Menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/Button.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui/FocusRing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/ScrollView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/WidgetTouch.cpp
 )

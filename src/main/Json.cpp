@@ -5,34 +5,72 @@
 
 namespace runner {
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
-                } else {
-                    out += static_cast<char>(c);
-                }
+namespace {
+
+std::string scalarText(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+void write(const Json& value, std::string& out) {
+    switch (value.type()) {
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, member] : value.items()) {
+                if (!first) out += ", ";
+                out += scalarText(Json(key));
+                out += ": ";
+                write(member, out);
+                first = false;
+            }
+            out += '}';
+            break;
         }
+        case Json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& element : value) {
+                if (!first) out += ", ";
+                write(element, out);
+                first = false;
+            }
+            out += ']';
+            break;
+        }
+        case Json::value_t::number_float: {
+            // The library writes the shortest round-trip digits (up to 17); a state line keeps six.
+            const double number = value.get<double>();
+            if (!std::isfinite(number)) {
+                out += "null";
+                break;
+            }
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.6g", number);
+            out += buffer;
+            break;
+        }
+        default:
+            out += scalarText(value);
     }
-    out += '"';
-    return out;
 }
 
-std::string jsonNumber(double value) {
-    if (!std::isfinite(value)) return "null";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    return buffer;
+}  // namespace
+
+Json jsonNumber(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+
+bool isPrintableUtf8(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return false;
+    try {
+        (void)Json(text).dump();
+    } catch (const Json::type_error&) {
+        return false;
+    }
+    return true;
+}
+
+std::string jsonLine(const Json& value) {
+    std::string line;
+    write(value, line);
+    return line;
 }
 
 }  // namespace runner

@@ -1,9 +1,16 @@
 #include "main/Runner.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <filesystem>
 #include <iostream>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -38,17 +45,39 @@ std::vector<std::string> words(const std::string& line) {
 bool parseFloat(const std::string& text, float& value) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+    if (end == text.c_str() || *end != '\0' || !(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
     value = static_cast<float>(v);
     return true;
 }
 
 bool parseLong(const std::string& text, long& value) {
     char* end = nullptr;
+    errno = 0;
     const long v = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0') return false;
+    if (end == text.c_str() || *end != '\0' || errno == ERANGE) return false;
     value = v;
     return true;
+}
+
+// `text` with every byte outside printable ASCII as \xNN, for a message about bad input.
+std::string printableBytes(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+std::string formatNumber(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
 }
 
 bool parseIntArg(const std::string& text, int& value) {
@@ -58,30 +87,70 @@ bool parseIntArg(const std::string& text, int& value) {
     return true;
 }
 
+// `options` when its screen can be played on; nothing is built for one that cannot.
+const Options& playable(const Options& options) {
+    const std::string problem = screenSizeProblem(options.size);
+    if (!problem.empty()) throw std::invalid_argument(problem);
+    return options;
+}
+
 }  // namespace
 
-bool parseSize(const std::string& text, eng::Size& size) {
+std::string screenSizeProblem(const eng::Size& size) {
+    if (!(size.width >= kMinScreenWidth && size.height >= kMinScreenHeight))
+        return "the screen must be at least " + std::to_string(kMinScreenWidth) + "x" + std::to_string(kMinScreenHeight);
+    if (!(size.width <= kMaxScreenSide && size.height <= kMaxScreenSide))
+        return "the screen must be at most " + std::to_string(kMaxScreenSide) + " on each side";
+    return "";
+}
+
+bool parseSize(const std::string& text, eng::Size& size, std::string& error) {
     const auto x = text.find('x');
-    if (x == std::string::npos) return false;
     long w = 0, h = 0;
-    if (!parseLong(text.substr(0, x), w) || !parseLong(text.substr(x + 1), h)) return false;
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
-    size = eng::Size(float(w), float(h));
+    if (x == std::string::npos || !parseLong(text.substr(0, x), w) || !parseLong(text.substr(x + 1), h)) {
+        error = "'" + text + "' is not WxH in whole numbers, e.g. 1024x768";
+        return false;
+    }
+    const eng::Size parsed(float(std::clamp<long>(w, -1, kMaxScreenSide + 1)), float(std::clamp<long>(h, -1, kMaxScreenSide + 1)));
+    error = screenSizeProblem(parsed);
+    if (!error.empty()) return false;
+    size = parsed;
+    return true;
+}
+
+bool openScript(const std::string& path, std::ifstream& file, std::string& error) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "no script at '" + path + "'";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "script '" + path + "' is not a regular file" +
+                (std::filesystem::is_directory(status) ? std::string(" (it is a folder)") : std::string());
+        return false;
+    }
+    file.open(path);
+    if (!file) {
+        error = "cannot read script '" + path + "'";
+        return false;
+    }
     return true;
 }
 
 struct Runner::Impl {
     explicit Impl(const Options& options) : platform(platformOptions(options)) {}
     eng::HeadlessPlatform platform;
-    std::size_t audioSeen = 0;
     std::size_t messagesSeen = 0;
 };
 
-Runner::Runner(const Options& options) : options_(options), impl_(std::make_unique<Impl>(options)) {}
+Runner::Runner(const Options& options) : options_(playable(options)), impl_(std::make_unique<Impl>(options)) {}
 
 Runner::~Runner() { eng::Director::getInstance()->reset(); }
 
 void Runner::launch() {
+    // State lines report the effects played since the last one; they are taken and forgotten there.
+    eng::AudioEngine::getInstance()->setRecording(true);
     eng::UserDefault::getInstance()->openAt(options_.dataDir.empty() ? eng::defaultDataDir() : options_.dataDir);
     AppDelegate* app = critterdrive_app_init(nullptr, nullptr);
     impl_->platform.launch(*app);
@@ -127,15 +196,32 @@ bool Runner::runLine(const std::string& rawLine, int /*lineNumber*/, std::ostrea
     auto& platform = impl_->platform;
 
     if (cmd == "wait") {
-        float seconds = 0;
         if (!wantArgs(1, "one number of seconds")) return false;
-        if (!parseFloat(w[1], seconds) || seconds < 0) { error = "bad number of seconds '" + w[1] + "'"; return false; }
-        advanceFrames(std::lround(double(seconds) * options_.fps));
+        char* end = nullptr;
+        const double seconds = std::strtod(w[1].c_str(), &end);
+        if (end == w[1].c_str() || *end != '\0' || std::isnan(seconds) || seconds < 0) {
+            error = "bad number of seconds '" + w[1] + "'";
+            return false;
+        }
+        if (seconds > kMaxSecondsPerCommand) {
+            error = "'wait " + w[1] + "' is over the limit of " + formatNumber(kMaxSecondsPerCommand) +
+                    " seconds (one hour of game time) a command";
+            return false;
+        }
+        advanceFrames(std::lround(seconds * options_.fps));
     } else if (cmd == "frames") {
-        long n = 0;
         if (!wantArgs(1, "one frame count")) return false;
-        if (!parseLong(w[1], n) || n < 0) { error = "bad frame count '" + w[1] + "'"; return false; }
-        advanceFrames(n);
+        char* end = nullptr;
+        errno = 0;
+        const long long n = std::strtoll(w[1].c_str(), &end, 10);
+        if (end == w[1].c_str() || *end != '\0' || n < 0) { error = "bad frame count '" + w[1] + "'"; return false; }
+        const long maxFrames = std::lround(kMaxSecondsPerCommand * options_.fps);
+        if (errno == ERANGE || n > maxFrames) {
+            error = "'frames " + w[1] + "' is over the limit of " + std::to_string(maxFrames) +
+                    " frames (one hour of game time at " + formatNumber(options_.fps) + " fps) a command";
+            return false;
+        }
+        advanceFrames(static_cast<long>(n));
     } else if (cmd == "tap") {
         float x = 0, y = 0;
         if (!wantArgs(2, "X Y")) return false;
@@ -170,6 +256,10 @@ bool Runner::runLine(const std::string& rawLine, int /*lineNumber*/, std::ostrea
     } else if (cmd == "set") {
         if (!wantArgs(3, "KEY bool|int VALUE")) return false;
         const std::string& key = w[1];
+        if (!isPrintableUtf8(key)) {
+            error = "key '" + printableBytes(key) + "' is not printable UTF-8";
+            return false;
+        }
         int value = 0;
         if (w[2] == "bool") {
             if (w[3] == "true") value = 1;
@@ -216,68 +306,56 @@ bool Runner::runLine(const std::string& rawLine, int /*lineNumber*/, std::ostrea
 std::string Runner::stateJson() {
     auto* director = eng::Director::getInstance();
     auto* audio = eng::AudioEngine::getInstance();
-    std::ostringstream s;
-    s << "{\"t\": " << jsonNumber(director->getTotalTime());
+    Json state;
+    state["t"] = jsonNumber(director->getTotalTime());
     auto* scene = director->getRunningScene();
-    s << ", \"scene\": " << (scene ? jsonString(scene->getName()) : std::string("null"));
+    state["scene"] = scene ? Json(scene->getName()) : Json(nullptr);
 
-    s << ", \"store\": {";
-    bool first = true;
+    Json store = Json::object();
     for (const auto& entry : eng::UserDefault::getInstance()->store().entries()) {
-        s << (first ? "" : ", ") << jsonString(entry.key) << ": ";
         if (entry.type == eng::SettingsStore::Type::Bool)
-            s << (entry.value ? "true" : "false");
+            store[entry.key] = entry.value != 0;
         else
-            s << entry.value;
-        first = false;
+            store[entry.key] = entry.value;
     }
-    s << "}";
+    state["store"] = std::move(store);
 
-    s << ", \"globals\": {\"selectedTheme\": " << selectedTheme << ", \"selectedCar\": " << selectedCar
-      << ", \"LevelNumber\": " << LevelNumber << ", \"levelClear\": " << levelClear << ", \"moveState\": " << moveState
-      << ", \"accStop\": " << accStop << ", \"_touchOnGrass\": " << _touchOnGrass
-      << ", \"endFlagStaus\": " << (endFlagStaus ? "true" : "false") << ", \"indicateDevice\": " << indicateDevice
-      << ", \"isCBInterShow\": " << isCBInterShow << ", \"AlertIndex\": " << AlertIndex << ", \"RingIndex\": " << RingIndex
-      << "}";
+    state["globals"] = Json{{"selectedTheme", selectedTheme}, {"selectedCar", selectedCar},
+                            {"LevelNumber", LevelNumber},     {"levelClear", levelClear},
+                            {"moveState", moveState},         {"accStop", accStop},
+                            {"_touchOnGrass", _touchOnGrass}, {"endFlagStaus", bool(endFlagStaus)},
+                            {"indicateDevice", indicateDevice}, {"isCBInterShow", isCBInterShow},
+                            {"AlertIndex", AlertIndex},       {"RingIndex", RingIndex}};
 
-    s << ", \"audio\": {\"music\": "
-      << (audio->isBackgroundMusicPlaying() && !audio->isBackgroundMusicPaused() ? "true" : "false")
-      << ", \"musicFile\": "
-      << (audio->isBackgroundMusicPlaying() ? jsonString(audio->getBackgroundMusicFile()) : std::string("null"))
-      << ", \"effects\": [";
-    const auto& calls = audio->calls();
-    if (impl_->audioSeen > calls.size()) impl_->audioSeen = 0;
-    first = true;
-    for (std::size_t i = impl_->audioSeen; i < calls.size(); ++i) {
-        if (calls[i].op != "playEffect") continue;
-        s << (first ? "" : ", ") << jsonString(calls[i].file);
-        first = false;
-    }
-    impl_->audioSeen = calls.size();
-    s << "]}";
+    Json effects = Json::array();
+    for (const auto& call : audio->calls())
+        if (call.op == "playEffect") effects.push_back(call.file);
+    audio->clearCalls();
+    state["audio"] = Json{{"music", audio->isBackgroundMusicPlaying() && !audio->isBackgroundMusicPaused()},
+                          {"musicFile", audio->isBackgroundMusicPlaying() ? Json(audio->getBackgroundMusicFile())
+                                                                          : Json(nullptr)},
+                          {"effects", std::move(effects)}};
 
-    s << ", \"messages\": [";
+    Json shown = Json::array();
     const auto& messages = eng::shownMessages();
     if (impl_->messagesSeen > messages.size()) impl_->messagesSeen = 0;
     for (std::size_t i = impl_->messagesSeen; i < messages.size(); ++i)
-        s << (i == impl_->messagesSeen ? "" : ", ") << "{\"title\": " << jsonString(messages[i].title)
-          << ", \"text\": " << jsonString(messages[i].text) << "}";
+        shown.push_back(Json{{"title", messages[i].title}, {"text", messages[i].text}});
     impl_->messagesSeen = messages.size();
-    s << "]";
+    state["messages"] = std::move(shown);
 
     const RaceProbe race = probeRunningRace();
     if (race.active) {
-        s << ", \"race\": {\"car\": [" << jsonNumber(race.carX) << ", " << jsonNumber(race.carY)
-          << "], \"speed\": " << jsonNumber(race.speed) << ", \"coins\": " << race.coins << ", \"picked\": " << race.picked
-          << ", \"coinsTotal\": " << race.coinsTotal << ", \"obstacles\": " << race.obstacles << ", \"flag\": ";
-        if (race.hasFlag)
-            s << "[" << jsonNumber(race.flagX) << ", " << jsonNumber(race.flagY) << "]";
-        else
-            s << "null";
-        s << "}";
+        state["race"] = Json{{"car", Json::array({jsonNumber(race.carX), jsonNumber(race.carY)})},
+                             {"speed", jsonNumber(race.speed)},
+                             {"coins", race.coins},
+                             {"picked", race.picked},
+                             {"coinsTotal", race.coinsTotal},
+                             {"obstacles", race.obstacles},
+                             {"flag", race.hasFlag ? Json::array({jsonNumber(race.flagX), jsonNumber(race.flagY)})
+                                                   : Json(nullptr)}};
     }
-    s << "}";
-    return s.str();
+    return jsonLine(state);
 }
 
 }  // namespace runner

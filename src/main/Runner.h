@@ -6,10 +6,12 @@
 //   state | screenshot FILE
 // Points are design points (1024 x 768 layout), scaled to the screen like every screen does.
 // `state` prints one line of JSON; a final state follows the last line. A line that cannot be
-// read stops the run with a message naming the line and exit code 2.
+// read, a `wait`/`frames` beyond an hour of game time or a `set` key that is not printable UTF-8
+// stops the run with a message naming the line and exit code 2.
 
 #include <cstdint>
 #include <functional>
+#include <fstream>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -17,6 +19,9 @@
 #include "engine/base/Types.h"
 
 namespace runner {
+
+/// The most game time one `wait` or `frames` command may advance: an hour.
+inline constexpr double kMaxSecondsPerCommand = 3600.0;
 
 struct Options {
     eng::Size size{1024.0f, 768.0f};
@@ -32,6 +37,7 @@ using ScreenshotFn = std::function<bool(const std::string& file, std::string* er
 
 class Runner {
 public:
+    /// Throws std::invalid_argument, building nothing, when `options.size` is not playable.
     explicit Runner(const Options& options);
     ~Runner();
     /// Launches the game (store opening included) up to its first frame.
@@ -56,7 +62,19 @@ private:
     std::function<void()> afterFrame_;
 };
 
-/// Parses "WxH" into a size; false when malformed or not positive.
-bool parseSize(const std::string& text, eng::Size& size);
+/// The smallest screen the game lays itself out on: below it the race's world and camera
+/// degenerate (Box2D asserts, bodies turn NaN), so nothing is built for a smaller one.
+inline constexpr int kMinScreenWidth = 320;
+inline constexpr int kMinScreenHeight = 200;
+/// The largest screen side accepted, in points.
+inline constexpr int kMaxScreenSide = 16384;
+
+/// Why `size` cannot be played on ("" when it can): below the minimum or above the maximum side.
+std::string screenSizeProblem(const eng::Size& size);
+/// Opens the script file at `path` (not "-", which is standard input). False, with the reason in
+/// `error`, for anything but a readable regular file: a folder would read as an empty script.
+bool openScript(const std::string& path, std::ifstream& file, std::string& error);
+/// Parses "WxH" into a size; false (with the reason in `error`) when malformed or out of range.
+bool parseSize(const std::string& text, eng::Size& size, std::string& error);
 
 }  // namespace runner

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/AppDelegate.h"
 #include "engine/Engine.h"
@@ -11,18 +12,26 @@
 #include "engine/store/SettingsStore.h"
 #include "main/DrivingButtons.h"
 #include "main/Window.h"
+#include "main/WindowMemory.h"
 
 namespace {
 
+// A video driver named in SDL_VIDEODRIVER (offscreen, for one) is SDL's to open or refuse.
 bool haveDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x11 && *x11) || (wayland && *wayland) || (driver && *driver);
 }
 
 }  // namespace
 
-int runWindow(const runner::Options& options) {
+int runWindow(const runner::Options& options, bool sizeGiven) {
+    const std::string sizeProblem = runner::screenSizeProblem(options.size);
+    if (!sizeProblem.empty()) {
+        std::cerr << "critterdrive: " << sizeProblem << "\n";
+        return 2;
+    }
     if (!haveDisplay()) {
         std::cerr << "critterdrive: no display to open a window on (DISPLAY is not set); "
                      "the headless runner works without one: critterdrive --headless --script FILE\n";
@@ -31,6 +40,14 @@ int runWindow(const runner::Options& options) {
     eng::UserDefault::getInstance()->openAt(options.dataDir.empty() ? eng::defaultDataDir() : options.dataDir);
     eng::SdlPlatform::Options sdl;
     sdl.size = options.size;
+    // The game comes back as it was left: the last window size (the layout follows it) and
+    // fullscreen, unless the command line asked for a size.
+    if (!sizeGiven) {
+        const RememberedWindow last = rememberedWindow();
+        if (last.size.width > 0.0f) sdl.size = last.size;
+        sdl.fullscreen = last.fullscreen;
+    }
+    sdl.windowChanged = [](const eng::WindowPlacement& p) { rememberWindow(p.width, p.height, p.fullscreen); };
     sdl.assetRoot = options.assetRoot;
     sdl.seed = options.seed;
     sdl.virtualFingers = drivingButtons;

@@ -10,6 +10,7 @@
 #include "app/DesktopActivity.h"
 #include "engine/Engine.h"
 #include "engine/store/SettingsStore.h"
+#include "main/InstallPaths.h"
 #include "main/Runner.h"
 #include "main/Window.h"
 
@@ -19,6 +20,39 @@ void usage(std::ostream& out) {
     out << "usage: critterdrive [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--offline]\n"
            "       critterdrive --headless [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--fps N] [--offline]\n"
            "                    [--render] [--script FILE|-]\n";
+}
+
+std::string defaultAssets() {
+    const std::string installed = installedAssetRoot();
+    return installed.empty() ? std::string(CRITTERDRIVE_ASSET_DIR) : installed;
+}
+
+void help(std::ostream& out) {
+    out << "Critterdrive " CRITTERDRIVE_VERSION " - a side-scrolling driving game for small children.\n\n";
+    usage(out);
+    out << "\n"
+           "  --size WxH      window (or headless screen) size in points; without it the window\n"
+           "                  opens as it was last left (default 1024x768)\n"
+           "  --data DIR      keep progress in DIR (default $XDG_DATA_HOME/critterdrive)\n"
+           "  --assets DIR    read the asset pack from DIR (default " << defaultAssets() << ")\n"
+           "  --seed N        seed of the game's random numbers (default 1)\n"
+           "  --offline       the game sees no network connection\n"
+           "  --headless      run without a window, reading runner commands (see README)\n"
+           "  --fps N         headless frames per second, 1 to 1000 (default 60)\n"
+           "  --render        headless: draw frames offscreen so 'screenshot' works\n"
+           "  --script FILE   headless: read commands from FILE ('-' is standard input, the default)\n"
+           "  -h, --help      show this help and exit\n"
+           "  --version       show the version and exit\n"
+           "\n"
+           "In the window: F11 or Alt+Enter toggles fullscreen; Right/D and Left/A are the pedals,\n"
+           "Space/Up jumps, Esc is back; a game controller drives with its triggers or D-pad and A,\n"
+           "and walks the menus with the D-pad, A and B.\n";
+}
+
+bool given(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0) return true;
+    return false;
 }
 
 bool parseUnsigned(const char* text, unsigned long long& value) {
@@ -50,8 +84,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--offline") {
             offline = true;
         } else if (arg == "--size") {
-            if (!runner::parseSize(value("--size"), options.size)) {
-                std::cerr << "critterdrive: --size wants WxH with positive whole numbers, e.g. 1024x768\n";
+            std::string why;
+            if (!runner::parseSize(value("--size"), options.size, why)) {
+                std::cerr << "critterdrive: --size: " << why << "\n";
                 return 2;
             }
         } else if (arg == "--data") {
@@ -60,40 +95,45 @@ int main(int argc, char** argv) {
             options.assetRoot = value("--assets");
         } else if (arg == "--seed") {
             unsigned long long seed = 0;
-            if (!parseUnsigned(value("--seed"), seed)) {
-                std::cerr << "critterdrive: --seed wants a whole number\n";
+            const char* text = value("--seed");
+            if (!parseUnsigned(text, seed)) {
+                std::cerr << "critterdrive: --seed wants a whole number, not '" << text << "'\n";
                 return 2;
             }
             options.seed = seed;
         } else if (arg == "--fps") {
             unsigned long long fps = 0;
-            if (!parseUnsigned(value("--fps"), fps) || fps == 0 || fps > 1000) {
-                std::cerr << "critterdrive: --fps wants a whole number from 1 to 1000\n";
+            const char* text = value("--fps");
+            if (!parseUnsigned(text, fps) || fps == 0 || fps > 1000) {
+                std::cerr << "critterdrive: --fps wants a whole number from 1 to 1000, not '" << text << "'\n";
                 return 2;
             }
             options.fps = double(fps);
         } else if (arg == "--script") {
             script = value("--script");
         } else if (arg == "--help" || arg == "-h") {
-            usage(std::cout);
+            help(std::cout);
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "critterdrive " CRITTERDRIVE_VERSION "\n";
             return 0;
         } else {
             std::cerr << "critterdrive: unknown option '" << arg << "'\n";
             usage(std::cerr);
+            std::cerr << "Try 'critterdrive --help' for more information.\n";
             return 2;
         }
     }
 
+    if (options.assetRoot.empty()) options.assetRoot = installedAssetRoot();
     installDesktopActivityStandIn(!offline);
-    if (!headless) return runWindow(options);
+    if (!headless) return runWindow(options, given(argc, argv, "--size"));
 
     std::ifstream file;
-    if (script != "-") {
-        file.open(script);
-        if (!file) {
-            std::cerr << "critterdrive: cannot read script '" << script << "'\n";
-            return 2;
-        }
+    std::string why;
+    if (script != "-" && !runner::openScript(script, file, why)) {
+        std::cerr << "critterdrive: " << why << "\n";
+        return 2;
     }
     std::istream& in = script == "-" ? std::cin : file;
     runner::Runner run(options);

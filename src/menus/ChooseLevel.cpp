@@ -70,6 +70,7 @@ void ChooseLevel::loadVehicle() {
         auto* tile = eng::Sprite::create(tilePicture(tileOf(selectedTheme, level)));
         tile->setPosition(design(kPlaces[level - 1].x, kPlaces[level - 1].y));
         tile->setScale(scaleMin);
+        tile->setFocusable(true);
         addChild(tile);
         tiles_[level - 1] = tile;
     }

@@ -198,9 +198,9 @@ void ChooseTheme::onUIButtonClick(eng::ui::Button* sender) {
         alertShow(1);
         return;
     }
-    stored::PhoneCoinValue.set(coins - price);
+    const int left = addCoins(-price);
     stored::themeOpen(t).set(true);
-    if (coinLabel_) coinLabel_->setString(std::to_string(coins - price));
+    if (coinLabel_) coinLabel_->setString(std::to_string(left));
     showLocks();
     alertShow(2);
 }

@@ -86,6 +86,11 @@ bool Controls::init() {
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
 
+    padListener = eng::EventListenerPad::create();
+    padListener->onPadPressed = [this](eng::PadButton b, eng::Event*) { return onPadPressed(b); };
+    padListener->onPadReleased = [this](eng::PadButton b, eng::Event*) { onPadReleased(b); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(padListener, this);
+
     // Opens a jump lock left closed by a previous race.
     scheduleOnce([this](float) { scheduleManageBool2(); }, kJumpLockSeconds, "scheduleManageBool2");
     schedule([this](float) { updateMethod(); }, kUpdateInterval, "updateMethod");
@@ -144,7 +149,11 @@ void Controls::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Even
     handleTouches(touches, event);
     if (touches.empty() || !touches.front()) return;
     const eng::Vec2 point = touches.front()->getLocation();
-    if (_touchOnGrass != kJumpOpen || !jumpButton->getBoundingBox().containsPoint(point)) return;
+    if (jumpButton->getBoundingBox().containsPoint(point)) pressJump();
+}
+
+void Controls::pressJump() {
+    if (_touchOnGrass != kJumpOpen) return;
     jump(true);
     if (jumpBusy) return;
     jumpButton->setTag(kJumpPending);
@@ -169,7 +178,69 @@ void Controls::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Even
     if (accStop == kAccPressed) accStop = kAccReleased;
 }
 
-void Controls::TouchStatus(bool enabled) { touchListener->setEnabled(enabled); }
+void Controls::TouchStatus(bool enabled) {
+    touchListener->setEnabled(enabled);
+    padListener->setEnabled(enabled);
+}
+
+bool Controls::onPadPressed(eng::PadButton button) {
+    switch (button) {
+        case eng::PadButton::Right:
+        case eng::PadButton::RightTrigger:
+            if (padForward++ == 0) {
+                moveState = kMoveForward;
+                accStop = kAccPressed;
+                startEngineLoop();
+                accelerate(true);
+            }
+            return true;
+        case eng::PadButton::Left:
+        case eng::PadButton::LeftTrigger:
+            if (padBack++ == 0) {
+                moveState = kMoveBackward;
+                startEngineLoop();
+                reverse(true);
+            }
+            return true;
+        case eng::PadButton::A:
+        case eng::PadButton::Up:
+            pressJump();
+            return true;
+        default: return false;
+    }
+}
+
+void Controls::onPadReleased(eng::PadButton button) {
+    switch (button) {
+        case eng::PadButton::Right:
+        case eng::PadButton::RightTrigger:
+            if (padForward > 0 && --padForward == 0) {
+                accelerate(false);
+                if (accStop == kAccPressed) accStop = kAccReleased;
+                pedalLifted();
+            }
+            return;
+        case eng::PadButton::Left:
+        case eng::PadButton::LeftTrigger:
+            if (padBack > 0 && --padBack == 0) {
+                reverse(false);
+                pedalLifted();
+            }
+            return;
+        case eng::PadButton::A:
+        case eng::PadButton::Up:
+            if (jumpButton->getTag() == kJumpPending) jumpButton->setTag(kJumpSettled);
+            return;
+        default: return;
+    }
+}
+
+void Controls::pedalLifted() {
+    if (padForward > 0 || padBack > 0) return;
+    auto* audio = eng::AudioEngine::getInstance();
+    audio->stopAllEffects();
+    if (stored::isSound.get()) audio->setEffectsVolume(kNormalVolume);
+}
 
 void Controls::updateMethod() {
     if (levelClear == 1) TouchStatus(false);

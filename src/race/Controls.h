@@ -1,6 +1,6 @@
 #pragma once
 // The race's on-screen driving buttons: a backward and a forward pedal at the bottom right, a jump
-// button on the left. Turns touches into the forward, backward and jump requests the race hands
+// button on the left. Turns touches (and a gamepad's pedals and jump) into the forward, backward and jump requests the race hands
 // to the car every frame; plays the engine loop and the jump sound; runs the jump lock
 // (`_touchOnGrass`); writes `moveState` and `accStop`; switches itself off once `levelClear` is 1.
 //
@@ -35,7 +35,12 @@ public:
     void jump(bool on);
     /// Decides both pedals from this event's touches alone (back before forward; an end or cancel releases both).
     void handleTouches(const std::vector<eng::Touch*>& touches, eng::Event* event);
-    /// Enables or disables the touch listener.
+    /// A gamepad press: right or the right trigger hold the forward pedal, left or the left trigger
+    /// the back pedal, A or up press jump (the touch rules apply). True when the race takes the button.
+    bool onPadPressed(eng::PadButton button);
+    /// A gamepad release: a pedal lets go once neither of its buttons is held.
+    void onPadReleased(eng::PadButton button);
+    /// Enables or disables the touch and pad listeners.
     void TouchStatus(bool enabled);
     /// Every 1 s: once `levelClear` is 1, switches the touch listener off.
     void updateMethod();
@@ -85,9 +90,18 @@ public:
     eng::Sprite* jumpButton = nullptr;
     /// Receives every touch event of the layer, all touches at once.
     eng::EventListenerTouchAllAtOnce* touchListener = nullptr;
+    /// Receives the gamepad's buttons while the race drives with them.
+    eng::EventListenerPad* padListener = nullptr;
+    /// Pad buttons holding the forward and the back pedal.
+    int padForward = 0;
+    int padBack = 0;
     /// The engine loop was started less than 2 s ago.
     bool pedalSoundBusy = false;
 
 private:
     void startEngineLoop();
+    /// A jump press (from the jump button or the pad), honouring the jump lock and window.
+    void pressJump();
+    /// Stops the engine loop once no pad pedal is held any more.
+    void pedalLifted();
 };

@@ -219,6 +219,7 @@ void HelloWorld::finishTest() {
     if (stored::isSound.get()) audio->setEffectsVolume(1.0f);
     levelClear = 1;
     endFlagStaus = false;
+    completeLevel(selectedTheme, LevelNumber);
     runAction(eng::Sequence::create(eng::DelayTime::create(kPanelDelaySeconds),
                                     eng::CallFunc::create([this] { alertOnCompleteLevel(); })));
     unscheduleAllCallbacks();

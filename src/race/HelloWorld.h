@@ -50,7 +50,7 @@ public:
     void animalSound();
     /// Clears the animal-sound lock (1.5 s after an obstacle hit played the call).
     void obstacleCollisionAnimalSound();
-    /// Stores the level as completed and shows the level-complete panel.
+    /// Stores the level as completed (again, when the flag already did) and shows the level-complete panel.
     void alertOnCompleteLevel();
     /// Panel's home button: level selection.
     void onHome();
@@ -88,6 +88,8 @@ public:
     float getScaleMin() const { return scaleMin; }
 
 private:
+    /// Once the car meets the flag: stores the level as completed at once (so no way out of the
+    /// finished race loses it), stops the race and shows the panel a moment later.
     void finishTest();
     void pickUpCoins();
     void hitObstacles();

@@ -1,5 +1,6 @@
 #include "vehicles/Car.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -11,7 +12,8 @@ namespace {
 
 /// A design length in metres under the car's layout factor `k`.
 float metres(float designLength, Scaling scaling, float k) {
-    return scaling == Scaling::Fixed ? eng::toMetres(designLength) : eng::toMetres(k * designLength);
+    const float factor = scaling == Scaling::ShrinkOnly ? std::min(k, 1.0f) : k;
+    return eng::toMetres(factor * designLength);
 }
 
 b2FixtureDef fixtureFor(const b2Shape& shape, const CarFixtureMaterial& material) {

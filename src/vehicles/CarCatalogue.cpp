@@ -46,17 +46,19 @@ constexpr CarTuning kTuning[] = {
 static_assert(std::size(kTuning) == kCarCount, "one tuning row per car");
 
 constexpr Scaling S = Scaling::WithScreen;
-constexpr Scaling F = Scaling::Fixed;
+constexpr Scaling D = Scaling::ShrinkOnly;  // design length, shrinking on small screens only
 
 // Car 1's wheel part radius is 0.5 m (16 points at scale 1) and car 2's wheel part offset is
-// used at scale 1 on every screen: the artwork was drawn around those two fixed values.
+// used at scale 1 on the design screen and larger ones: the artwork was drawn around those two
+// values. On smaller screens they shrink with the rest, or the part hangs below the tyres and
+// drags the car to a halt.
 constexpr CarGeometry kGeometry[] = {
     {{{{-50.5f, -32.8f}, {33.7f, -38.4f}, {79.3f, -25.6f}, {77.6f, 9.9f}, {40.3f, 30.7f}, {-23.4f, 1.7f},
        {-50.4f, 15.9f}, {-71.1f, -3.6f}}},
-     {-7.5f, -33.0f}, S, 16.0f, F, {-39.0f, -41.0f}, 16.0f, {17.0f, -41.0f}, 16.0f, 6.0f, 12.0f, -0.5f, 0.5f},
+     {-7.5f, -33.0f}, S, 16.0f, D, {-39.0f, -41.0f}, 16.0f, {17.0f, -41.0f}, 16.0f, 6.0f, 12.0f, -0.5f, 0.5f},
     {{{{-92.6f, -61.6f}, {53.9f, -60.6f}, {63.7f, 1.7f}, {113.5f, 12.5f}, {107.8f, 64.3f}, {-37.9f, 37.1f},
        {-88.4f, -11.7f}, {-92.8f, -60.7f}}},
-     {-19.0f, -46.0f}, F, 16.0f, S, {-53.0f, -69.0f}, 27.0f, {24.0f, -69.0f}, 27.0f, 10.0f, 18.0f, -0.5f, 0.5f},
+     {-19.0f, -46.0f}, D, 16.0f, S, {-53.0f, -69.0f}, 27.0f, {24.0f, -69.0f}, 27.0f, 10.0f, 18.0f, -0.5f, 0.5f},
     {{{{-124.5f, -29.7f}, {-87.4f, -60.5f}, {37.2f, -52.8f}, {125.0f, 8.2f}, {115.6f, 48.8f}, {5.3f, 61.9f},
        {-77.1f, 33.8f}, {-123.3f, -25.8f}}},
      {-23.0f, -55.0f}, S, 16.0f, S, {-70.0f, -69.0f}, 26.0f, {17.0f, -72.0f}, 26.0f, 8.0f, 14.0f, 0.0f, 0.5f},

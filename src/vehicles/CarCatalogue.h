@@ -46,11 +46,13 @@ struct CarTuning {
     float jumpLift;             ///< added to the chassis' vertical velocity by a jump, m/s
 };
 
-/// Whether a design length scales with the car's layout factor or is used at scale 1 on every screen.
-enum class Scaling : std::uint8_t { WithScreen, Fixed };
+/// How a design length follows the car's layout factor: WithScreen always; ShrinkOnly only on
+/// screens smaller than the design size (scale 1 at and above it), so a part the artwork fixes at
+/// its design length still shrinks with the wheels around it.
+enum class Scaling : std::uint8_t { WithScreen, ShrinkOnly };
 
 /// The shape of a car's bodies, in design points; a length d becomes scaleMin · d / 32 metres
-/// (d / 32 for a Fixed one).
+/// (min(scaleMin, 1) · d / 32 for a ShrinkOnly one).
 struct CarGeometry {
     std::array<DesignPoint, 8> chassis;  ///< chassis polygon, in the order handed to Box2D
     DesignPoint wheelPartOffset;         ///< from the chassis position

@@ -62,6 +62,8 @@ void ChooseCar::loadVehicle() {
         nodes.preview->setPosition(design(kPreviewX, place.y));
         nodes.preview->setScale(scaleMin);
         nodes.preview->setVisible(car == displayed_);
+        // A car still to buy is bought by tapping it.
+        nodes.preview->setFocusable(car != 1);
         addChild(nodes.preview);
         if (car == 1) continue;  // owned from the start: no badge, no price
 
@@ -96,6 +98,7 @@ void ChooseCar::addMenuItem() {
     levelNext_ = eng::Sprite::create("level_next.png");
     levelNext_->setPosition(design(kGoX, kGoY));
     levelNext_->setScale(scaleMin);
+    levelNext_->setFocusable(true);
     addChild(levelNext_);
     auto* pulse = eng::Animation::create();
     pulse->addSpriteFrameWithFile("level_next1.png");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "GameHarness.h"
@@ -78,20 +79,39 @@ TEST(Progress, CarKeysKeepTheirTypes) {
     EXPECT_TRUE(sawCar7);
 }
 
-TEST(Progress, CoinChangesAreStoredAtOnceWithoutABound) {
-    GameHarness game;
-    addCoins(6);
-    addCoins(30);
-    EXPECT_EQ(game.storedInt("PhoneCoinValue"), 36);
-    addCoins(-500);
-    EXPECT_EQ(coinBalance(), -464);
+TEST(Progress, CoinChangesAreStoredAtOnceAndHeldBetweenZeroAndTheLargestInt) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case { int balance; int delta; int expected; };
+    const Case cases[] = {
+        {0, 6, 6},                 // a race coin
+        {100, -100, 0},            // spending it all
+        {kMax - 6, 6, kMax},       // exactly full
+        {kMax - 2, 6, kMax},       // a coin on a nearly full purse
+        {kMax - 10, 30, kMax},     // a share or an invitation
+        {kMax, kMax, kMax},
+        {5, -6, 0},                // never into debt
+        {kMax, kMin, 0},
+        {0, kMin, 0},
+        {-40, 6, 0},               // a balance stored negative comes back to 0 or more
+        {-4, 6, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.balance << " + " << c.delta);
+        GameHarness game;
+        stored::PhoneCoinValue.set(c.balance);
+        EXPECT_EQ(addCoins(c.delta), c.expected);
+        EXPECT_EQ(game.storedInt("PhoneCoinValue"), c.expected);
+        EXPECT_EQ(eng::SettingsStore::open(game.dataDir())->getInt("PhoneCoinValue"), c.expected) << "on disk at once";
+    }
 }
 
 TEST(Progress, EveryKeyNameIsListedOnceWithItsType) {
     const auto keys = stored::allKeys();
-    EXPECT_EQ(keys.size(), 8u + 7u + 8u + 72u);
+    EXPECT_EQ(keys.size(), 11u + 7u + 8u + 72u);
     std::set<std::string> names;
     for (const auto& k : keys) EXPECT_TRUE(names.insert(k.key).second) << k.key;
     EXPECT_TRUE(names.count("THEME8_Level9"));
     EXPECT_TRUE(names.count("Seq_Obstacle_Theme2"));
+    EXPECT_TRUE(names.count("WindowFullscreen"));
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 #include "GameHarness.h"
 
 namespace {
@@ -19,13 +21,14 @@ struct RunResult {
     std::string err;
 };
 
-RunResult runGame(const std::string& args, const std::string& script) {
+// Runs the runner with `script` as its script file, or with `--script scriptPath` when one is given.
+RunResult runGame(const std::string& args, const std::string& script, const std::string& scriptPath = "") {
     const std::string dir = testsupport::makeTempDir("critterdrive-runner");
     const std::string scriptFile = dir + "/script.txt";
     std::ofstream(scriptFile) << script;
     const std::string errFile = dir + "/err.txt";
     const std::string command = std::string(CRITTERDRIVE_EXE) + " --headless --data " + dir + "/data " + args +
-                                " --script " + scriptFile + " 2>" + errFile;
+                                " --script " + (scriptPath.empty() ? scriptFile : scriptPath) + " 2>" + errFile;
     RunResult result;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer;
@@ -98,4 +101,103 @@ TEST(Runner, BadOptionsAreRefusedClearly) {
     const auto r = runGame("--size 0x768", "");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;
+}
+
+TEST(Runner, ScreensBelowTheMinimumAreRefusedBeforeAnythingIsBuilt) {
+    struct Case { const char* size; const char* says; };
+    const Case cases[] = {
+        {"1x1", "at least 320x200"},   {"1x768", "at least 320x200"}, {"1024x1", "at least 320x200"},
+        {"2x2", "at least 320x200"},   {"319x768", "at least 320x200"}, {"1024x199", "at least 320x200"},
+        {"16385x768", "at most 16384"}, {"12x", "WxH"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runGame(std::string("--size ") + c.size, "race 1 7 1\nwait 1\n");
+        EXPECT_EQ(r.exitCode, 2) << c.size;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.size << " → " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.size << ": nothing runs";
+    }
+}
+
+TEST(Runner, TheSmallestScreenRacesWithFiniteBodies) {
+    const auto r = runGame("--size 320x200", "race 1 7 1\nwait 2\ndown 1 914 110\nwait 3\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"race\": {\"car\": ["), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("null"), std::string::npos) << "a NaN position prints as null: " << r.out;
+}
+
+TEST(Runner, WaitAndFramesStopAtAnHourOfGameTimeACommand) {
+    struct Case { const char* fps; const char* script; const char* says; };
+    const Case cases[] = {
+        {"60", "frames 99999999999999999999\n", "over the limit of 216000 frames"},
+        {"60", "frames 216001\n", "over the limit of 216000 frames"},
+        {"60", "wait 1e7\n", "over the limit of 3600 seconds"},
+        {"60", "wait 1e300\n", "over the limit of 3600 seconds"},
+        {"60", "wait inf\n", "over the limit of 3600 seconds"},
+        {"1", "wait 3600\nframes 3601\n", "line 2: 'frames 3601' is over the limit of 3600 frames"},
+        {"1", "frames 3600\nwait 3600.5\n", "line 2: 'wait 3600.5' is over the limit"},
+        {"60", "wait nan\n", "bad number of seconds"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runGame(std::string("--fps ") + c.fps, c.script);
+        EXPECT_EQ(r.exitCode, 2) << c.script;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.script << " → " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.script;
+    }
+    const auto atTheLimit = runGame("--fps 1", "wait 3600\nframes 3600\n");
+    ASSERT_EQ(atTheLimit.exitCode, 0) << atTheLimit.err;
+    EXPECT_NE(atTheLimit.out.find("\"t\": 7201,"), std::string::npos) << atTheLimit.out;
+}
+
+TEST(Runner, OnlyARegularFileIsAScript) {
+    const std::string dir = testsupport::makeTempDir("critterdrive-script");
+    struct Case { std::string path; const char* says; };
+    const Case cases[] = {
+        {dir, "is not a regular file (it is a folder)"},
+        {"/dev/null", "is not a regular file"},
+        {dir + "/missing.txt", "no script at"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runGame("", "", c.path);
+        EXPECT_EQ(r.exitCode, 2) << c.path;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.path << " → " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.path;
+    }
+    testsupport::removeTree(dir);
+}
+
+TEST(Runner, AKeyThatIsNotPrintableUtf8IsRefusedAtSet) {
+    for (const char* key : {"bad\xff", "\xc3", "\xed\xa0\x80", "\xc0\xaf", "tab\x01key"}) {
+        const auto r = runGame("", std::string("state\nset ") + key + " int 1\nstate\n");
+        EXPECT_EQ(r.exitCode, 2) << key;
+        EXPECT_NE(r.err.find("line 2: key '"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("is not printable UTF-8"), std::string::npos) << r.err;
+        EXPECT_EQ(lines(r.out).size(), 1u) << "only the state before the bad line: " << r.out;
+    }
+}
+
+TEST(Runner, EveryStateLineIsValidJsonWhateverTheKeys) {
+    const auto r = runGame("", "set \"quote\\back\\slash\" int 3\nset caf\xc3\xa9\xe2\x82\xac bool true\nrace 1 1 1\nwait 1\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 2u) << r.out;
+    for (const auto& line : out) {
+        nlohmann::ordered_json state;
+        ASSERT_NO_THROW(state = nlohmann::ordered_json::parse(line)) << line;
+        EXPECT_EQ(state["store"]["\"quote\\back\\slash\""], 3) << line;
+        EXPECT_EQ(state["store"]["caf\xc3\xa9\xe2\x82\xac"], true) << line;
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : state.items()) keys.push_back(key);
+        EXPECT_EQ(keys, (std::vector<std::string>{"t", "scene", "store", "globals", "audio", "messages", "race"}));
+    }
+    EXPECT_NE(out[0].find(R"("\"quote\\back\\slash\"": 3)"), std::string::npos) << out[0];
+}
+
+TEST(Runner, AStateLineReportsTheEffectsPlayedSinceTheLastOne) {
+    const auto r = runGame("", "wait 20\ntap 927 80\nstate\nstate\ntap 927 80\nwait 1\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 3u) << r.out;
+    EXPECT_NE(out[0].find("\"effects\": [\""), std::string::npos) << out[0];
+    EXPECT_NE(out[1].find("\"effects\": []"), std::string::npos) << out[1];
+    EXPECT_NE(out[2].find("\"effects\": [\""), std::string::npos) << out[2];
 }

@@ -264,6 +264,31 @@ float roadAt(const TerrainLayer& course, float x) {
     return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
 }
 
+TEST(Ground, BothStopWallsSpanTheRoadOnEveryAspectRatio) {
+    const eng::Size sizes[] = {{1024, 768}, {1920, 1080}, {2400, 1080}, {3000, 600}, {4000, 600}, {480, 1600}};
+    for (const eng::Size& size : sizes) {
+        for (int level : {1, 9}) {
+            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " level " << level);
+            CourseFixture f(size);
+            LevelNumber = level;
+            std::vector<eng::Sprite*> coins;
+            f.course->generateItems(coins);
+            const b2Fixture* finish = f.course->getFixtureCollider();
+            f.course->putColliders(&f.world, f.course.get());
+            const b2Fixture* start = f.course->getFixtureCollider();
+            const float k = f.course->getLayoutScaleMin();
+            for (const b2Fixture* wall : {start, finish}) {
+                ASSERT_NE(wall, nullptr);
+                b2AABB box;
+                wall->GetShape()->ComputeAABB(&box, wall->GetBody()->GetTransform(), 0);
+                const float road = roadAt(*f.course, eng::toPoints(wall->GetBody()->GetPosition().x));
+                EXPECT_LT(eng::toPoints(box.lowerBound.y), road - 50 * f.course->getLayoutScaleY());
+                EXPECT_GT(eng::toPoints(box.upperBound.y), road + 300 * k);
+            }
+        }
+    }
+}
+
 TEST(Ground, TheRebuiltWindowCarriesABodyAcrossTheCourse) {
     CourseFixture f;
     b2BodyDef def;

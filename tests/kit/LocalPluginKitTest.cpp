@@ -43,6 +43,7 @@ class LocalKitTest : public ::testing::Test {
 protected:
     LocalKitTest() {
         eng::setLogEcho(false);
+        eng::setLogRecording(true);
         eng::clearLogLines();
         kit.init(kit::buildKitSettings());
         kit.facebook().init();

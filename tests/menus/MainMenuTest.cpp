@@ -249,3 +249,51 @@ TEST(ExitDialog, TheBackKeyIsIgnoredOnceTheMenuIsLeaving) {
     game.settle();
     EXPECT_EQ(game.scene(), "ChooseTheme");
 }
+
+TEST(ExitDialog, NoDialogCanStrandASceneChange) {
+    // Each way of opening the dialog on a menu that is already leaving, or of leaving while it
+    // waits with the game paused: a quiet second later the slide is over, the game runs and, once
+    // the screen reached takes input, the back key leads on from it.
+    struct Case {
+        const char* name;
+        void (*leave)(GameHarness&);
+        const char* reached;
+        const char* afterBack;
+    };
+    const Case cases[] = {
+        {"back key the frame PLAY's wait ends",
+         [](GameHarness& g) {
+             g.tap(528, 93);
+             g.frames(30);
+             g.back();
+         },
+         "ChooseTheme", "Splash"},
+        {"back key in the frame a race is asked for",
+         [](GameHarness& g) {
+             g.race(1, 1, 1);
+             g.back();
+         },
+         "HelloWorld", "ChooseLevel"},
+        {"a race asked for while the dialog waits",
+         [](GameHarness& g) {
+             g.back();
+             g.seconds(1.0);
+             ASSERT_TRUE(eng::Director::getInstance()->isPaused());
+             g.race(1, 1, 1);
+         },
+         "HelloWorld", "ChooseLevel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness game;
+        readyMenu(game);
+        c.leave(game);
+        game.seconds(1.0);
+        EXPECT_EQ(game.scene(), c.reached);
+        EXPECT_FALSE(eng::Director::getInstance()->isPaused());
+        game.seconds(menutest::kLoadingOver);
+        game.back();
+        game.seconds(1.0);
+        EXPECT_EQ(game.scene(), c.afterBack);
+    }
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,22 @@ TEST_F(SocialTest, OnlyAPostedShareEarnsThirtyCoinsThroughTheScreensRewardAlert)
     EXPECT_EQ(post.title, "Wumple Critterdrive by Tarnholm Studio");
     EXPECT_EQ(post.text, "Let's have a some fun with Critterdrive Special for Kids");
     EXPECT_EQ(post.image, social::kPreviewImageUrl);
+}
+
+TEST_F(SocialTest, SharesAndInvitationsOnAFullPurseKeepTheBalanceAtTheLargestInt) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    fb().setLoggedIn(true);
+    fb().setShareOutcome(Outcome::Posted, "");
+    MenuScreen* screen = open(kScreens[2]);
+    stored::PhoneCoinValue.set(kMax - 10);
+    screen->onDialogLink(screen->facebookButton());
+    game.frames(1);
+    EXPECT_EQ(coinBalance(), kMax);
+    game.seconds(3.0);
+    screen->onInviteFriends(screen->inviteButton());
+    game.frames(2);
+    EXPECT_EQ(fb().invitations().size(), 1u);
+    EXPECT_EQ(coinBalance(), kMax);
 }
 
 TEST_F(SocialTest, EachInvitationSentEarnsThirtyCoinsAndAFailedOneNothing) {

@@ -1,4 +1,5 @@
-// A whole level-1 race driven the way a child would: car 1, forward pedal held to the flag.
+// Races driven the way a child would: car 1 held forward to the flag of level 1, and every car
+// held forward on screens of many sizes.
 
 #include <gtest/gtest.h>
 
@@ -56,4 +57,25 @@ TEST(RaceDrive, HoldingForwardWithCarOneReachesTheFlagOfLevelOne) {
     EXPECT_EQ(race->getDisplay()->coinLabel()->getString(), std::to_string(after.coins)) << "the HUD's counter";
     const auto heard = game.effectsHeard();
     EXPECT_NE(std::find(heard.begin(), heard.end(), "20_sound_surprise_box.mp3"), heard.end());
+}
+
+// Small phone screens shrink the car and course with scaleMin; held forward for 10 s every car
+// still covers a good stretch of road, as on the design screen.
+TEST(RaceDrive, EveryCarDrivesOnPhoneAndDesignScreens) {
+    const eng::Size sizes[] = {{480, 320}, {800, 480}, {854, 480}, {960, 540}, {1024, 768}};
+    for (const eng::Size& size : sizes) {
+        for (int car = 1; car <= 8; ++car) {
+            SCOPED_TRACE(testing::Message() << "car " << car << " on " << size.width << "x" << size.height);
+            GameHarness::Options options;
+            options.size = size;
+            GameHarness game(options);
+            ASSERT_NE(startRace(game, 1, car, 1), nullptr);
+            const float startX = probeRunningRace().carX;
+            game.down(0, kForwardX, kPedalY);
+            game.seconds(10.0);
+            const float driven = probeRunningRace().carX - startX;
+            std::printf("[ figures ] car %d on %gx%g: %.1f m in 10 s\n", car, size.width, size.height, driven);
+            EXPECT_GT(driven, 40.0f);
+        }
+    }
 }

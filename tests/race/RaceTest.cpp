@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "FakeContact.h"
@@ -12,6 +13,7 @@
 #include "app/DesktopActivity.h"
 #include "app/GameState.h"
 #include "course/TerrainLayer.h"
+#include "engine/store/SettingsStore.h"
 #include "race/CarCamera.h"
 #include "race/Controls.h"
 #include "race/MyContactListener.h"
@@ -321,6 +323,36 @@ TEST(RaceFrame, BackingIntoTheStartWallBlocksTheCar) {
     std::printf("[ figures ] reversing from the start met the wall after %d frames\n", frame);
 }
 
+TEST(RaceFrame, ReversingForLongNeverTakesTheCarPastTheStartWall) {
+    // The wall stands at half the visible width: very wide screens lift a box of the usual
+    // height off the road and very tall ones bury it.
+    const eng::Size sizes[] = {{1024, 768}, {2400, 1080}, {3000, 600}, {4000, 600}, {480, 1600}};
+    for (const eng::Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        GameHarness game(screen(size.width, size.height));
+        HelloWorld* race = startRace(game, 1, 3, 1);
+        ASSERT_NE(race, nullptr);
+        const TerrainLayer* course = race->getCourse();
+        float road = course->getKeyPoint(0).y;
+        for (int i = 1; i < 20; ++i) road = std::min(road, course->getKeyPoint(i).y);
+        const float wallX = course->getFixtureCollider()->GetBody()->GetPosition().x;
+        const b2Body* chassis = race->getCar()->getBody();
+        game.down(0, kBackX, kPedalY);
+        float lowest = chassis->GetPosition().y, leftmost = chassis->GetPosition().x;
+        bool blocked = false;
+        for (int frame = 0; frame < 20 * 60; ++frame) {
+            holdPedal(game, kBackX, 1);
+            blocked |= moveState == 5;
+            lowest = std::min(lowest, chassis->GetPosition().y);
+            leftmost = std::min(leftmost, chassis->GetPosition().x);
+        }
+        game.up(0);
+        EXPECT_GT(lowest, eng::toMetres(road)) << "the car stays on the road";
+        EXPECT_GT(leftmost, wallX) << "and in front of the wall";
+        EXPECT_TRUE(blocked) << "the wall blocked it";
+    }
+}
+
 TEST(RaceFrame, StartWallContactCountsInEitherFixtureOrder) {
     GameHarness game;
     HelloWorld* race = startRace(game, 1, 1, 1);
@@ -404,6 +436,35 @@ TEST(RaceExit, BackKeyLeavesForLevelSelectionStoringNothingNew) {
     EXPECT_EQ(game.scene(), "ChooseLevel");
     EXPECT_EQ(storedSnapshot(game), before);
     EXPECT_EQ(LevelNumber, 3);
+}
+
+TEST(RaceExit, EveryWayOutRightAfterTheFlagKeepsTheLevel) {
+    enum class Way { BackKey, HudBackButton, BackgroundAndKill };
+    for (Way way : {Way::BackKey, Way::HudBackButton, Way::BackgroundAndKill}) {
+        SCOPED_TRACE(int(way));
+        const std::string dir = testsupport::makeTempDir("critterdrive-flag");
+        {
+            GameHarness::Options options;
+            options.dataDir = dir;
+            GameHarness game(options);
+            HelloWorld* race = startRace(game, 1, 1, 1);
+            ASSERT_NE(race, nullptr);
+            ASSERT_NO_FATAL_FAILURE(driveOntoFlag(game, race));
+            ASSERT_EQ(race->getCompletePanel(), nullptr) << "left before the panel shows";
+            switch (way) {
+                case Way::BackKey: game.back(); break;
+                case Way::HudBackButton: game.tap(85, 650); break;
+                case Way::BackgroundAndKill: game.background(); break;
+            }
+            if (way != Way::BackgroundAndKill) {
+                game.seconds(1.0);
+                EXPECT_EQ(game.scene(), "ChooseLevel");
+            }
+            // What a kill now would leave behind: the file as another reader sees it.
+            EXPECT_TRUE(eng::SettingsStore::open(dir)->getBool("THEME1_Level1"));
+        }
+        testsupport::removeTree(dir);
+    }
 }
 
 TEST(RaceExit, PanelButtonsLeadHomeRestartOrNext) {
@@ -558,6 +619,19 @@ TEST(RaceExit, ReachingTheFlagStopsTheRaceAndShowsThePanelAfterADelay) {
     EXPECT_TRUE(race->isObstacleGateSet());
     EXPECT_EQ(heard(game, "sound_vehicle1.mp3"), 0);
     EXPECT_EQ(race->getCar()->getBody()->GetPosition(), stoppedAt);
+}
+
+TEST(RaceFrame, ACoinOnAFullPurseKeepsTheBalanceAtTheLargestInt) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    stored::PhoneCoinValue.set(std::numeric_limits<int>::max() - 2);
+    for (int coin : {0, 1}) {
+        putOnCar(race, race->getCoins()[coin]);
+        game.frames(1);
+        EXPECT_EQ(game.storedInt("PhoneCoinValue"), std::numeric_limits<int>::max());
+    }
+    EXPECT_EQ(race->getRaceCoins(), 12);
 }
 
 TEST(RaceExit, ACoinPickedInTheFlagsFrameStillCounts) {

@@ -15,6 +15,8 @@ eng::HeadlessPlatform::Options optionsFor(eng::Size size, std::uint64_t seed) {
 
 EngineScope::EngineScope(eng::Size size, std::uint64_t seed) : platform_(optionsFor(size, seed)) {
     eng::setLogEcho(false);
+    eng::setLogRecording(true);
+    eng::AudioEngine::getInstance()->setRecording(true);
     eng::clearLogLines();
     eng::Director::getInstance()->setOpenGLView(eng::GLView::create("test"));
     eng::UserDefault::getInstance()->resetInMemory();

@@ -33,6 +33,8 @@ GameHarness::GameHarness() : GameHarness(Options{}) {}
 
 GameHarness::GameHarness(const Options& options) : options_(options), platform_(platformOptions(options)) {
     eng::setLogEcho(false);
+    eng::setLogRecording(true);
+    eng::AudioEngine::getInstance()->setRecording(true);
     eng::clearLogLines();
     eng::clearShownMessages();
     resetGameGlobals();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -195,18 +196,20 @@ TEST(CarAssembly, SpritesOnTheLayerFollowTheirBodies) {
     }
 }
 
-// Only scaleMin sizes the car; car 1's wheel part radius and car 2's wheel part offset never scale.
+// Only scaleMin sizes the car; car 1's wheel part radius and car 2's wheel part offset keep their
+// design length at and above the design size and shrink with the rest below it.
 TEST(CarAssembly, ScreenSizeScalesTheCarBySmallerFactor) {
     struct Case { eng::Size size; float k; };
     for (const Case& c : {Case{{2048, 768}, 1.0f}, Case{{512, 384}, 0.5f}, Case{{2048, 1536}, 2.0f}, Case{{1024, 1536}, 1.0f}}) {
         SCOPED_TRACE(c.size.width);
         SCOPED_TRACE(c.size.height);
         const float k = c.k;
+        const float shrink = std::min(k, 1.0f);
         {
             CarRig rig(1, c.size);
             Car& car = rig.car;
             EXPECT_EQ(car.scaleMin, k);
-            EXPECT_FLOAT_EQ(circleRadius(car.wheelPartBody), 0.5f);
+            EXPECT_FLOAT_EQ(circleRadius(car.wheelPartBody), 16.0f * shrink / 32);
             EXPECT_FLOAT_EQ(circleRadius(car.rearWheelBody), 16.0f * k / 32);
             expectNear(car.rearWheelBody->GetPosition(), b2Vec2((400 - 39 * k) / 32, (500 - 41 * k) / 32), "rear wheel");
             expectNear(car.wheelPartBody->GetPosition() - car.chassisBody->GetPosition(),
@@ -217,7 +220,7 @@ TEST(CarAssembly, ScreenSizeScalesTheCarBySmallerFactor) {
         {
             CarRig rig(2, c.size);
             Car& car = rig.car;
-            expectNear(car.wheelPartBody->GetPosition() - car.chassisBody->GetPosition(), b2Vec2(-0.59375f, -1.4375f),
+            expectNear(car.wheelPartBody->GetPosition() - car.chassisBody->GetPosition(), b2Vec2(-19.0f * shrink / 32, -46.0f * shrink / 32),
                        "car 2 wheel part");
             EXPECT_FLOAT_EQ(circleRadius(car.wheelPartBody), 16.0f * k / 32);
             EXPECT_FLOAT_EQ(circleRadius(car.frontWheelBody), 27.0f * k / 32);

@@ -22,13 +22,22 @@ AudioEngine* AudioEngine::getInstance() {
     return &instance;
 }
 
+void AudioEngine::setRecording(bool on) {
+    recording_ = on;
+    if (!on) std::vector<AudioCall>().swap(calls_);
+}
+
+void AudioEngine::record(const AudioCall& call) {
+    if (recording_) calls_.push_back(call);
+}
+
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     AudioCall call = callOf("playMusic");
     call.file = file;
     call.loop = loop;
-    calls_.push_back(call);
+    record(call);
     musicOn_ = true;
     musicPaused_ = false;
     musicFile_ = file;
@@ -38,21 +47,21 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-    calls_.push_back(callOf("pauseMusic"));
+    record(callOf("pauseMusic"));
     if (!musicOn_ || musicPaused_) return;
     musicPaused_ = true;
     if (backend_) backend_->pauseMusic();
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    calls_.push_back(callOf("resumeMusic"));
+    record(callOf("resumeMusic"));
     if (!musicOn_ || !musicPaused_) return;
     musicPaused_ = false;
     if (backend_) backend_->resumeMusic();
 }
 
 void AudioEngine::stopBackgroundMusic() {
-    calls_.push_back(callOf("stopMusic"));
+    record(callOf("stopMusic"));
     musicOn_ = false;
     musicPaused_ = false;
     musicFile_.clear();
@@ -63,7 +72,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
     AudioCall call = callOf("musicVolume");
     call.value = musicVolume_;
-    calls_.push_back(call);
+    record(call);
     if (backend_) backend_->setMusicVolume(musicVolume_);
 }
 
@@ -77,14 +86,14 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     call.pan = pan;
     call.gain = gain;
     call.id = id;
-    calls_.push_back(call);
+    record(call);
     if (FileUtils::getInstance()->noteRequest(file) && backend_)
         backend_->playEffect(id, FileUtils::getInstance()->fullPathFor(file), loop, pitch, pan, gain);
     return id;
 }
 
 void AudioEngine::stopAllEffects() {
-    calls_.push_back(callOf("stopAllEffects"));
+    record(callOf("stopAllEffects"));
     if (backend_) backend_->stopAllEffects();
 }
 
@@ -92,7 +101,7 @@ void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
     AudioCall call = callOf("effectsVolume");
     call.value = effectsVolume_;
-    calls_.push_back(call);
+    record(call);
     if (backend_) backend_->setEffectsVolume(effectsVolume_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Background music and sound effects. The facade keeps the state (what plays, volumes) the
-// same in every backend and records every call, so tests can assert what was heard.
+// same in every backend and, while recording is on, records every call so tests and the runner
+// can tell what was heard; the shipped game records nothing.
 
 #include <memory>
 #include <string>
@@ -57,14 +58,20 @@ public:
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume_; }
 
+    /// Whether calls are recorded (default false). Switching it off forgets the recorded ones.
+    void setRecording(bool on);
+    bool isRecording() const { return recording_; }
+    /// The calls recorded since recording began or the last `clearCalls`.
     const std::vector<AudioCall>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
-    /// Back to silence and defaults (volumes 1), calls cleared; the backend stays.
+    /// Back to silence and defaults (volumes 1), calls cleared; the backend and recording stay.
     void reset();
 
 private:
     AudioEngine() = default;
+    void record(const AudioCall& call);
     std::unique_ptr<AudioBackend> backend_;
+    bool recording_ = false;
     std::vector<AudioCall> calls_;
     bool musicOn_ = false;
     bool musicPaused_ = false;

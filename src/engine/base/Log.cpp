@@ -1,24 +1,30 @@
 #include "engine/base/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace eng {
 namespace {
-std::vector<LogLine>& lines() {
-    static std::vector<LogLine> kept;
-    return kept;
-}
-bool& echo() {
-    static bool on = true;
-    return on;
+struct LogState {
+    std::mutex mutex;
+    std::vector<LogLine> kept;
+    bool recording = false;
+    bool echo = true;
+};
+// Never destroyed: objects with static lifetime may still log while the process exits.
+LogState& state() {
+    static auto* s = new LogState();
+    return *s;
 }
 }  // namespace
 
 void logv(const char* tag, const char* fmt, va_list args) {
     char buffer[4096];
     std::vsnprintf(buffer, sizeof buffer, fmt, args);
-    lines().push_back({tag ? tag : "", buffer});
-    if (echo()) std::fprintf(stderr, "[%s] %s\n", tag ? tag : "", buffer);
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.recording) s.kept.push_back({tag ? tag : "", buffer});
+    if (s.echo) std::fprintf(stderr, "[%s] %s\n", tag ? tag : "", buffer);
 }
 
 void log(const char* tag, const char* fmt, ...) {
@@ -28,12 +34,41 @@ void log(const char* tag, const char* fmt, ...) {
     va_end(args);
 }
 
-const std::vector<LogLine>& logLines() { return lines(); }
-void clearLogLines() { lines().clear(); }
-void setLogEcho(bool on) { echo() = on; }
+void setLogRecording(bool on) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.recording = on;
+    if (!on) std::vector<LogLine>().swap(s.kept);
+}
+
+bool isLogRecording() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.recording;
+}
+
+std::vector<LogLine> logLines() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.kept;
+}
+
+void clearLogLines() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.kept.clear();
+}
+
+void setLogEcho(bool on) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.echo = on;
+}
 
 bool logContains(const char* tag, const std::string& needle) {
-    for (const auto& line : lines())
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (const auto& line : s.kept)
         if (line.tag == tag && line.text.find(needle) != std::string::npos) return true;
     return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The engine's log: tagged diagnostic lines. Every line is kept in memory (tests read them)
-// and echoed to standard error unless echo is switched off.
+// The engine's log: tagged diagnostic lines, echoed to standard error unless echo is switched off.
+// Lines are kept in memory only while recording is on (tests switch it on to read them), so the
+// shipped game keeps none however long it runs. Safe to call from any thread (the Java bridge
+// logs from the JVM's threads).
 
 #include <cstdarg>
 #include <string>
@@ -19,8 +21,11 @@ void log(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2,
 /// As `log`, with a va_list.
 void logv(const char* tag, const char* fmt, va_list args);
 
-/// Every line logged since the start of the process or the last `clearLogLines`.
-const std::vector<LogLine>& logLines();
+/// Whether logged lines are kept for `logLines` (default false). Switching it off forgets them.
+void setLogRecording(bool on);
+bool isLogRecording();
+/// A copy of the lines kept while recording, since recording began or the last `clearLogLines`.
+std::vector<LogLine> logLines();
 /// Forgets the kept lines (tests call it between cases).
 void clearLogLines();
 /// Whether lines are also printed to standard error (default true).

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefInternal.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/ui/FocusRing.h"
 
 namespace eng {
 
@@ -112,7 +113,9 @@ TransitionScene* TransitionMoveInT::create(float seconds, Scene* scene) {
 
 // --- Director ---
 
-Director::Director() = default;
+Director::Director() : focus_(std::make_unique<FocusRing>()) {
+    events_.setPadFallback([this](PadButton button, bool pressed) { focus_->handle(button, pressed); });
+}
 
 Director* Director::getInstance() {
     // Never destroyed: scenes still alive at exit must not outlive the director they unregister from.
@@ -175,6 +178,7 @@ void Director::replaceScene(Scene* scene) {
 void Director::applyPendingScene() {
     if (!pending_) return;
     RefPtr<Scene> next = std::move(pending_);
+    paused_ = false;
     if (transition()) finishTransition();
     if (auto* t = dynamic_cast<TransitionScene*>(next.get())) {
         startTransition(t);
@@ -269,14 +273,13 @@ void Director::mainLoop(float dt) {
         resumeFrame_ = false;
     }
     applyPendingScene();
-    if (!paused_) {
-        advanceTransition(step);
-        detail::Scheduler::instance().tick(float(step));
-    }
+    advanceTransition(step);
+    if (!paused_) detail::Scheduler::instance().tick(float(step));
     queue_.clear();
     const Size visible = getVisibleSize();
     if (visible.width > 0 && visible.height > 0) queue_.setVisibleArea(Rect(0, 0, visible.width, visible.height));
     if (running_) running_->visit(queue_, AffineTransform::IDENTITY, 255);
+    focus_->draw(queue_);
     totalTime_ += step;
     ++frames_;
     ReleasePool::drain();
@@ -286,6 +289,7 @@ void Director::reset() {
     releaseLater(pending_);
     teardownRunning();
     events_.clear();
+    focus_->reset();
     queue_.clear();
     ReleasePool::drain();
     textures_.removeAllTextures();

@@ -13,6 +13,8 @@
 
 namespace eng {
 
+class FocusRing;
+
 /// Bits of the drawing surface a game asks for before the surface exists.
 struct GLContextAttrs {
     int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
@@ -99,7 +101,9 @@ public:
     /// finishes the one under way.
     void replaceScene(Scene* scene);
 
-    /// Stops schedules and actions everywhere; input is still delivered.
+    /// Stops schedules and actions everywhere; input is still delivered. A pause belongs to the
+    /// screen that asked for it: the next scene change lifts it, and a slide under way always
+    /// runs to its end.
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
@@ -114,8 +118,10 @@ public:
 
     TextureCache* getTextureCache() { return &textures_; }
     EventDispatcher* getEventDispatcher() { return &events_; }
+    /// The gamepad's highlight over the running scene's widgets; it hears the pad presses no listener claims.
+    FocusRing* getFocusRing() { return focus_.get(); }
 
-    /// One frame: scene changes, schedules and actions (unless paused), transitions, drawing
+    /// One frame: scene changes, transitions, schedules and actions (unless paused), drawing
     /// into the render queue, then the release pool. Negative or NaN dt counts as 0.
     void mainLoop(float dt);
     /// What the last frame drew.
@@ -124,6 +130,8 @@ public:
     double getTotalTime() const { return totalTime_; }
     unsigned getTotalFrames() const { return frames_; }
     bool isInTransition() const;
+    /// True while a replacement waits for the next frame or slides in; input is ignored then.
+    bool isChangingScene() const { return pending_ || isInTransition(); }
 
     /// Ends everything and returns to a fresh director (tests and the runner between games).
     void reset();
@@ -150,6 +158,7 @@ private:
     unsigned frames_ = 0;
     TextureCache textures_;
     EventDispatcher events_;
+    std::unique_ptr<FocusRing> focus_;
     RenderQueue queue_;
 };
 

@@ -31,11 +31,12 @@ void Touch::setTouchInfo(int id, const Vec2& locationYUp, float viewHeight) {
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() { return createAndInit<EventListenerTouchAllAtOnce>(); }
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() { return createAndInit<EventListenerTouchOneByOne>(); }
 EventListenerKeyboard* EventListenerKeyboard::create() { return createAndInit<EventListenerKeyboard>(); }
+EventListenerPad* EventListenerPad::create() { return createAndInit<EventListenerPad>(); }
 
 // --- dispatcher ---
 
 namespace {
-enum class ListenerKind { OneByOne, AllAtOnce, Keyboard };
+enum class ListenerKind { OneByOne, AllAtOnce, Keyboard, Pad };
 
 struct Registered {
     RefPtr<EventListener> listener;
@@ -77,6 +78,9 @@ std::vector<Touch*> touchesOf(const std::vector<FingerPtr>& fingers) {
 struct EventDispatcher::State {
     std::vector<RegisteredPtr> listeners;
     std::map<int, FingerPtr> fingers;
+    /// Who took each held pad button: a listener, or null for the fallback.
+    std::map<PadButton, RegisteredPtr> padClaims;
+    std::function<void(PadButton, bool)> padFallback;
     std::uint64_t nextArrival = 0;
 
     std::vector<RegisteredPtr> ordered(ListenerKind kind) const {
@@ -122,6 +126,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     if (dynamic_cast<EventListenerTouchOneByOne*>(listener)) r->kind = ListenerKind::OneByOne;
     else if (dynamic_cast<EventListenerTouchAllAtOnce*>(listener)) r->kind = ListenerKind::AllAtOnce;
     else if (dynamic_cast<EventListenerKeyboard*>(listener)) r->kind = ListenerKind::Keyboard;
+    else if (dynamic_cast<EventListenerPad*>(listener)) r->kind = ListenerKind::Pad;
     else {
         log("engine", "unknown listener kind ignored");
         return;
@@ -157,7 +162,7 @@ std::size_t EventDispatcher::listenerCount() const { return state_->listeners.si
 
 namespace {
 float viewHeight() { return Director::getInstance()->getVisibleSize().height; }
-bool inputBlocked() { return Director::getInstance()->isInTransition(); }
+bool inputBlocked() { return Director::getInstance()->isChangingScene(); }
 
 using OneByOneHandler = std::function<void(Touch*, Event*)> EventListenerTouchOneByOne::*;
 using AllAtOnceHandler = std::function<void(const std::vector<Touch*>&, Event*)> EventListenerTouchAllAtOnce::*;
@@ -293,10 +298,51 @@ void EventDispatcher::handleKeyReleased(KeyCode key) {
     deliverKey(state_->ordered(ListenerKind::Keyboard), key, Event::Kind::KeyReleased);
 }
 
+void EventDispatcher::handlePadPressed(PadButton button) {
+    if (inputBlocked() || state_->padClaims.count(button)) return;
+    Event event(Event::Kind::PadPressed);
+    for (const auto& r : state_->ordered(ListenerKind::Pad)) {
+        if (!hears(*r)) continue;
+        auto* l = static_cast<EventListenerPad*>(r->listener.get());
+        if (l->onPadPressed && detail::callInPlace(l->onPadPressed, button, &event)) {
+            state_->padClaims[button] = r;
+            return;
+        }
+        if (event.isStopped()) return;
+    }
+    state_->padClaims[button] = nullptr;
+    if (state_->padFallback) detail::callInPlace(state_->padFallback, button, true);
+}
+
+void EventDispatcher::handlePadReleased(PadButton button) {
+    auto it = state_->padClaims.find(button);
+    if (it == state_->padClaims.end()) return;
+    const RegisteredPtr claimant = it->second;
+    state_->padClaims.erase(it);
+    if (claimant) {
+        if (claimant->removed) return;
+        auto* l = static_cast<EventListenerPad*>(claimant->listener.get());
+        Event event(Event::Kind::PadReleased);
+        if (l->onPadReleased) detail::callInPlace(l->onPadReleased, button, &event);
+        return;
+    }
+    if (state_->padFallback) detail::callInPlace(state_->padFallback, button, false);
+}
+
+bool EventDispatcher::hasPadListeners() const {
+    return std::any_of(state_->listeners.begin(), state_->listeners.end(),
+                       [](const RegisteredPtr& r) { return r->kind == ListenerKind::Pad && hears(*r); });
+}
+
+void EventDispatcher::setPadFallback(std::function<void(PadButton, bool)> fallback) {
+    state_->padFallback = std::move(fallback);
+}
+
 void EventDispatcher::clear() {
     auto listeners = std::move(state_->listeners);
     state_->listeners.clear();
     state_->fingers.clear();
+    state_->padClaims.clear();
     for (const auto& r : listeners) state_->remove(r);
 }
 

@@ -45,7 +45,7 @@ private:
 /// What a listener is handed with each call-back.
 class Event {
 public:
-    enum class Kind { TouchesBegan, TouchesMoved, TouchesEnded, TouchesCancelled, KeyReleased, KeyPressed };
+    enum class Kind { TouchesBegan, TouchesMoved, TouchesEnded, TouchesCancelled, KeyReleased, KeyPressed, PadPressed, PadReleased };
     explicit Event(Kind kind) : kind_(kind) {}
     Kind getKind() const { return kind_; }
     /// Stops delivery to the remaining listeners.
@@ -114,6 +114,21 @@ public:
     std::function<void(KeyCode, Event*)> onKeyReleased;
 };
 
+/// Gamepad buttons the game can tell apart. A pushed stick arrives as the matching direction and a
+/// pulled analogue trigger as its trigger button.
+enum class PadButton { Up, Down, Left, Right, A, B, Back, LeftTrigger, RightTrigger };
+
+/// Hears gamepad buttons, in scene-graph priority like keys. A listener whose onPadPressed returns
+/// true claims the press: nobody else hears it and its release comes back to the same listener.
+/// Presses nobody claims go to the pad fallback (the engine's focus ring).
+class EventListenerPad : public EventListener {
+public:
+    static EventListenerPad* create();
+    bool init() { return true; }
+    std::function<bool(PadButton, Event*)> onPadPressed;
+    std::function<void(PadButton, Event*)> onPadReleased;
+};
+
 /// Routes input to listeners.
 class EventDispatcher {
 public:
@@ -133,6 +148,14 @@ public:
     void handleTouchesCancel(const std::vector<int>& ids, const std::vector<Vec2>& viewPoints);
     void handleKeyPressed(KeyCode key);
     void handleKeyReleased(KeyCode key);
+    /// A gamepad button went down or up (any pad). Ignored while a transition runs, except that a
+    /// claimed press's release always reaches its claimant.
+    void handlePadPressed(PadButton button);
+    void handlePadReleased(PadButton button);
+    /// True while some pad listener hears (enabled, on a running node).
+    bool hasPadListeners() const;
+    /// Receives the pad presses and releases no listener claimed (`pressed` tells which).
+    void setPadFallback(std::function<void(PadButton button, bool pressed)> fallback);
     /// Drops every listener and finger (Director reset).
     void clear();
 

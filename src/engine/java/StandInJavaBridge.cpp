@@ -38,6 +38,12 @@ void StandInJavaBridge::addBooleanMethod(const std::string& classPath, const std
     add(classPath, method, kBooleanSignature, std::move(handler));
 }
 
+void StandInJavaBridge::setRecording(bool on) {
+    std::lock_guard lock(mutex_);
+    recording_ = on;
+    if (!on) std::vector<JavaCall>().swap(calls_);
+}
+
 std::vector<JavaCall> StandInJavaBridge::calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
@@ -81,7 +87,7 @@ const StandInJavaBridge::Method* StandInJavaBridge::begin(const JavaMethodInfo& 
     }
     const auto* method = static_cast<const Method*>(info.methodId);
     std::lock_guard lock(mutex_);
-    calls_.push_back({method->classPath, method->name, method->signature, std::move(argument)});
+    if (recording_) calls_.push_back({method->classPath, method->name, method->signature, std::move(argument)});
     // Copied so the handler runs without the lock and may call back into the bridge.
     handler = method->handler;
     return method;

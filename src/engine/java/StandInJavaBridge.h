@@ -1,7 +1,7 @@
 #pragma once
 // A JavaBridge without Java: static methods are C++ handlers registered by class path, name and
-// signature. The desktop game registers the activity's behaviour here; tests register fakes and
-// read the call log back.
+// signature. The desktop game registers the activity's behaviour here; tests register fakes,
+// switch recording on and read the call log back.
 
 #include <functional>
 #include <map>
@@ -26,7 +26,7 @@ struct JavaCall {
     bool operator==(const JavaCall&) const = default;
 };
 
-/// A JavaBridge whose static methods are registered C++ handlers; keeps a log of every call.
+/// A JavaBridge whose static methods are registered C++ handlers; keeps a log of every call while recording.
 class StandInJavaBridge final : public JavaBridge {
 public:
     /// Registers (or replaces) the "()V" method `classPath.method`.
@@ -37,7 +37,9 @@ public:
     /// Registers (or replaces) the "()Z" method `classPath.method`.
     void addBooleanMethod(const std::string& classPath, const std::string& method, std::function<bool()> handler);
 
-    /// Every call made so far (or since `clearCalls`), in order.
+    /// Whether calls are logged (default false, so the game keeps none). Switching it off forgets them.
+    void setRecording(bool on);
+    /// Every call made while recording (since it began or the last `clearCalls`), in order.
     std::vector<JavaCall> calls() const;
     /// Forgets the call log.
     void clearCalls();
@@ -67,6 +69,7 @@ private:
     mutable std::mutex mutex_;
     // Entries are never erased, so a held JavaMethodInfo keeps pointing at a live Method.
     std::map<std::string, std::unique_ptr<Method>> methods_;
+    bool recording_ = false;
     std::vector<JavaCall> calls_;
     int held_ = 0;
     NotFoundLog notFound_;

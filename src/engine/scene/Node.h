@@ -106,6 +106,10 @@ public:
 
     void setVisible(bool visible) { visible_ = visible; }
     bool isVisible() const { return visible_; }
+    /// A plain node the screen's own touch handling answers (a level tile): the gamepad's focus ring
+    /// may highlight it and press it with a tap at its centre, as it does buttons and menu items.
+    void setFocusable(bool focusable) { focusable_ = focusable; }
+    bool isFocusable() const { return focusable_; }
     /// Opacity 0..255; children draw with the product of their own and their ancestors' opacity.
     void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
     std::uint8_t getOpacity() const { return opacity_; }
@@ -206,6 +210,7 @@ private:
     float scaleY_ = 1.0f;
     float rotation_ = 0.0f;
     bool visible_ = true;
+    bool focusable_ = false;
     bool ignoreAnchor_ = false;
     bool running_ = false;
     std::uint8_t opacity_ = 255;

@@ -27,6 +27,9 @@ constexpr const char* kTag = "store";
 constexpr const char* kFileName = "settings.db";
 constexpr std::uint32_t kApplicationId = 0x43524456;  // "CRDV"
 constexpr std::int32_t kSchemaVersion = 1;
+// A log this long (about 8 MiB of 4 KiB pages) is folded by the set that grew it, even though
+// that set then pays for the checkpoint: a game that calls checkpoint() never gets this far.
+constexpr int kMaxLogFrames = 2000;
 constexpr int kTypeBool = 1;
 constexpr int kTypeInt = 2;
 // Files SQLite keeps beside a database; they belong to it and move with it.
@@ -46,15 +49,38 @@ std::uint32_t bigEndian32(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
+// Names what sits at `path` when it is something other than a regular file (a link is judged by
+// what it points to), or "" when it is a regular file, absent, or cannot be looked at.
+std::string oddKind(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return "";
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? "a link to nothing"
+                               : "a link that cannot be followed (" + std::string(std::strerror(errno)) + ")";
+    if (S_ISREG(st.st_mode)) return "";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    return "something else";
+}
+
+// What a look at the file's bytes found.
+struct Verdict {
+    enum Kind { MayBeOurs, Damaged, OutOfReach } kind;
+    std::string reason;
+};
+
 // Looks at the file's bytes without SQLite touching it, so foreign files stay untouched.
-// Returns why the file cannot be a whole Critterdrive store, or nothing when it may be one.
-std::optional<std::string> checkHeader(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "unreadable: " + std::string(std::strerror(errno));
+// Only the content can make a file damaged; a file that cannot be read is out of reach, not damaged.
+Verdict checkHeader(const std::string& file) {
+    // Non-blocking, so that a FIFO or device slipped in since oddKind() cannot hang the open.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {Verdict::OutOfReach, std::strerror(errno)};
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return std::string("not a regular file");
+        return {Verdict::OutOfReach, "not a regular file"};
     }
     unsigned char header[100];
     ssize_t got = 0;
@@ -64,26 +90,58 @@ std::optional<std::string> checkHeader(const std::string& file) {
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            return "unreadable: " + std::string(std::strerror(error));
+            return {Verdict::OutOfReach, std::strerror(error)};
         }
         if (n == 0) break;
         got += n;
     }
     ::close(fd);
 
-    if (st.st_size == 0) return std::string("empty file");
+    auto damaged = [](std::string reason) { return Verdict{Verdict::Damaged, std::move(reason)}; };
+    if (st.st_size == 0) return damaged("empty file");
     static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    if (got < 16 || std::memcmp(header, kMagic, 16) != 0) return std::string("not a database");
-    if (got < static_cast<ssize_t>(sizeof header)) return std::string("truncated");
+    if (got < 16 || std::memcmp(header, kMagic, 16) != 0) return damaged("not a database");
+    if (got < static_cast<ssize_t>(sizeof header)) return damaged("truncated");
     long pageSize = (header[16] << 8) | header[17];
     if (pageSize == 1) pageSize = 65536;
-    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return std::string("not a database");
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return damaged("not a database");
     // A database file is always whole pages, whatever its journal holds.
-    if (st.st_size % pageSize != 0) return std::string("truncated");
-    if (bigEndian32(header + 68) != kApplicationId) return std::string("not a Critterdrive settings file");
+    if (st.st_size % pageSize != 0) return damaged("truncated");
+    if (bigEndian32(header + 68) != kApplicationId) return damaged("not a Critterdrive settings file");
     const auto version = static_cast<std::int32_t>(bigEndian32(header + 60));
-    if (version != kSchemaVersion) return "unsupported settings version " + std::to_string(version);
-    return std::nullopt;
+    if (version != kSchemaVersion) return damaged("unsupported settings version " + std::to_string(version));
+    return {Verdict::MayBeOurs, ""};
+}
+
+// Creates `dir` and any missing parents for the owner alone, whatever the umask: a child's
+// progress is nobody else's to read or change. Folders that exist already are left as they are.
+bool makeFolder(const std::string& dir, std::string& error) {
+    fs::path built;
+    for (const auto& part : fs::path(dir)) {
+        built /= part;
+        if (::mkdir(built.c_str(), 0700) == 0) {
+            ::chmod(built.c_str(), 0700);
+        } else if (errno != EEXIST) {
+            error = std::strerror(errno);
+            return false;
+        }
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = "not a folder";
+        return false;
+    }
+    return true;
+}
+
+// Takes group and other access away from the store and its journals. SQLite gives the journals it
+// creates the mode of the database, so closing up the database closes up those too.
+void closeUp(const std::string& file) {
+    for (const std::string& path : {file, file + "-wal", file + "-shm", file + "-journal"}) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+            ::chmod(path.c_str(), st.st_mode & 0600);
+    }
 }
 
 // Codes that say the file's content is wrong, as opposed to the file being out of reach for now.
@@ -183,8 +241,16 @@ void syncFolder(const std::string& dir) {
 bool createFresh(const std::string& file, std::string& error) {
     const std::string scratch = file + ".new";
     removeWithSidecars(scratch);
+    // Made here rather than by SQLite so that it is the owner's alone from its first byte.
+    const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         const std::string sql =
             "PRAGMA synchronous=FULL;"
@@ -242,23 +308,39 @@ std::unique_ptr<SettingsStore> SettingsStore::inMemory() { return std::unique_pt
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     std::unique_ptr<SettingsStore> store(new SettingsStore);
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir, ec)) {
+    std::string folderError;
+    if (!makeFolder(dir, folderError)) {
         log(kTag, "settings store cannot create folder %s (%s); keeping settings in memory only", dir.c_str(),
-            ec ? ec.message().c_str() : "not a folder");
+            folderError.c_str());
         return store;
     }
     const std::string file = (fs::path(dir) / kFileName).string();
     removeWithSidecars(file + ".new");  // scratch of a creation that was cut short
 
+    // Anything but a regular file is left alone and never opened in a way that could block.
+    for (const std::string& path : {file, file + "-wal", file + "-shm", file + "-journal"}) {
+        const std::string kind = oddKind(path);
+        if (kind.empty()) continue;
+        const bool kept = path != file && checkHeader(file).kind == Verdict::MayBeOurs && store->loadReadOnly(file);
+        log(kTag, "settings store %s is %s, not a regular file; left alone, %s, changes are kept in memory only",
+            path.c_str(), kind.c_str(), kept ? "using the values in settings.db" : "starting with defaults");
+        return store;
+    }
+
     std::string note;  // what happened to an old file, said in the one line logged below
     if (present(file)) {
         std::string reason;
         Attach result = Attach::Damaged;
-        if (auto bad = checkHeader(file)) {
-            reason = *bad;
+        const Verdict verdict = checkHeader(file);
+        if (verdict.kind == Verdict::OutOfReach) {
+            log(kTag, "settings store %s cannot be read (%s); left where it is, keeping settings in memory only, "
+                "starting with defaults", file.c_str(), verdict.reason.c_str());
+            return store;
+        }
+        if (verdict.kind == Verdict::Damaged) {
+            reason = verdict.reason;
         } else {
+            closeUp(file);
             result = store->attach(file, reason);
             if (result == Attach::Ok) return store;
         }
@@ -326,6 +408,8 @@ SettingsStore::Attach SettingsStore::attach(const std::string& file, std::string
         return Attach::Unusable;
     }
     rc = exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    // Our own hook replaces SQLite's automatic checkpoint, which would run inside a set.
+    sqlite3_wal_hook(db_, &SettingsStore::onCommit, this);
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", -1,
                                 SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
@@ -397,7 +481,12 @@ void SettingsStore::closeDb() {
 }
 
 SettingsStore::~SettingsStore() {
-    if (db_ && !unsaved_.empty()) saveUnsaved();
+    if (db_ && !unsaved_.empty()) {
+        saveUnsaved(true);
+        if (!unsaved_.empty())
+            log(kTag, "settings store %s closes with %zu unsaved changes (%s); they are lost", path_.c_str(),
+                unsaved_.size(), lastError_.c_str());
+    }
     closeDb();
 }
 
@@ -424,7 +513,7 @@ void SettingsStore::set(const std::string& key, Type type, int value) {
     saveUnsaved();
 }
 
-void SettingsStore::saveUnsaved() {
+int SettingsStore::writeUnsaved() {
     const bool batch = unsaved_.size() > 1;
     int rc = batch ? exec(db_, "BEGIN IMMEDIATE") : SQLITE_OK;
     for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key) {
@@ -438,17 +527,58 @@ void SettingsStore::saveUnsaved() {
     }
     if (batch && rc == SQLITE_OK) rc = exec(db_, "COMMIT");
     if (rc != SQLITE_OK) {
-        const std::string error = sqlite3_errmsg(db_);
+        lastError_ = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    }
+    return rc;
+}
+
+bool SettingsStore::foldLog(bool always) {
+    // While the disk stays full a fold cannot help; trying it on every set would cost each one a
+    // pass over the log, so between attempts the sets only retry their own write.
+    constexpr auto kFoldRetry = std::chrono::seconds(1);
+    const auto now = std::chrono::steady_clock::now();
+    if (!always && foldFailedAt_ && now - *foldFailedAt_ < kFoldRetry) return false;
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+        foldFailedAt_ = now;
+        return false;
+    }
+    foldFailedAt_.reset();
+    logFrames_ = 0;
+    return true;
+}
+
+int SettingsStore::onCommit(void* self, sqlite3*, const char*, int logFrames) {
+    static_cast<SettingsStore*>(self)->logFrames_ = logFrames;
+    return SQLITE_OK;
+}
+
+void SettingsStore::checkpoint() {
+    if (!db_) return;
+    if (!unsaved_.empty()) saveUnsaved(true);
+    // Restarted rather than cut to nothing: the next sets then overwrite the log's pages in place,
+    // cheaper than growing the file again. Closing the store removes the log anyway.
+    if (logFrames_ > 0 &&
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK)
+        logFrames_ = 0;
+}
+
+void SettingsStore::saveUnsaved(bool foldAlways) {
+    // A failed write is most often the log having taken the last free space: folded back into
+    // the file and cut to nothing, it gives that space back for the retry.
+    int rc = writeUnsaved();
+    if (rc != SQLITE_OK && foldLog(foldAlways)) rc = writeUnsaved();
+    if (rc != SQLITE_OK) {
         if (!saveFailing_)
             log(kTag, "settings store %s cannot save (%s); keeping changes in memory and retrying on the next change",
-                path_.c_str(), error.c_str());
+                path_.c_str(), lastError_.c_str());
         saveFailing_ = true;
         return;
     }
     unsaved_.clear();
     if (saveFailing_) log(kTag, "settings store %s saves again; earlier unsaved changes are now written", path_.c_str());
     saveFailing_ = false;
+    if (logFrames_ >= kMaxLogFrames) foldLog(false);
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::entries() const {

@@ -11,6 +11,10 @@
 //   - synchronous=FULL would also survive a power cut or kernel crash, at about 240 us a set
 //     (an fsync each). Losing the last few changes on power loss is the accepted trade.
 //   - SQLite's checksummed log, recovery and integrity check give damage detection for free.
+//   - Folding the log back into the file (a checkpoint, a few ms with its fsyncs) never
+//     happens inside a set: SQLite's automatic one is off and the game calls checkpoint() at
+//     a scene change. Only a log past about 8 MiB, which a game that calls it never reaches,
+//     is folded by the set that grows it that far.
 //
 // File layout
 //   One table, settings(key TEXT PRIMARY KEY, type INTEGER, value INTEGER) WITHOUT ROWID,
@@ -19,9 +23,9 @@
 //   treated as damaged, including a newer version.
 //
 // Damage at open
-//   A file that cannot be ours or is not whole (unreadable, zero length, not SQLite, truncated,
-//   failing SQLite's integrity check, foreign application id or version, missing table, a row
-//   this code could not have written) is renamed to "settings.db.damaged-N", N the first free
+//   A file that cannot be ours or is not whole (zero length, not SQLite, truncated, failing
+//   SQLite's integrity check, foreign application id or version, missing table, a row this
+//   code could not have written) is renamed to "settings.db.damaged-N", N the first free
 //   number, its -wal/-shm/-journal beside it as "settings.db.damaged-N-wal" and so on, so the
 //   pair can still be opened by hand. Nothing is ever deleted or overwritten. One line is
 //   logged under "store" and the store starts empty.
@@ -32,16 +36,33 @@
 //   Journal files found without their settings.db are moved aside too: replaying a stray log
 //   into a fresh file would corrupt it.
 //
+// What is not damage
+//   Only the bytes make a file damaged. A settings.db that cannot be read (permissions, an
+//   I/O error) is left where it is: the store runs in memory with defaults and logs one line,
+//   so the progress is still there once the file can be read again.
+//   A settings.db or journal that is not a regular file (FIFO, folder, socket, device, broken
+//   link) is never opened in a way that could block and is left alone; the store runs in
+//   memory and logs one line.
+//
 // When the disk cannot be used
 //   If the folder or a fresh file cannot be created, or an existing file can be read but not
 //   written, the store keeps working in memory only (keeping what it could read) and logs
-//   that once. A failing set (disk full, I/O error) keeps the value in memory, logs once, and
-//   every later set retries the unsaved keys too.
+//   that once. A failing set (disk full, I/O error) first folds the write-ahead log back into
+//   the file and cuts it to nothing, which gives back the room the log took, and retries.
+//   If that cannot help either, the value stays in memory, one line is logged, every later
+//   set retries the unsaved keys too, and closing the store makes a last attempt.
+//
+// Who may read it
+//   The data folders the store creates are the owner's alone (0700) and so are the file and
+//   its journals (0600), whatever the umask; a file left more open by an older build is
+//   closed up when opened.
 //
 // One store serves one thread; open one store per file.
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,14 +84,15 @@ public:
         bool operator==(const Entry&) const = default;
     };
 
-    /// Opens or creates the store file "settings.db" inside `dir` (created with parents if missing).
-    /// Never fails: a damaged or unreadable file is moved aside, one clear line is logged under tag "store", and the store starts empty.
+    /// Opens or creates the store file "settings.db" inside `dir` (created 0700 with parents if missing).
+    /// Never fails and never blocks: a damaged file is moved aside, one clear line is logged under tag "store", and the store starts empty.
+    /// A file that cannot be read or is not a regular file is left alone; the store runs in memory and logs one line.
     /// If even the fresh file cannot be created (read-only dir), the store keeps working in memory only and logs that once.
     static std::unique_ptr<SettingsStore> open(const std::string& dir);
     /// An empty store with no file behind it; logs nothing.
     static std::unique_ptr<SettingsStore> inMemory();
 
-    /// Flushes any unsaved keys one last time and closes the file.
+    /// Flushes any unsaved keys one last time (making room by folding the log) and closes the file; logs what is lost.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -83,6 +105,11 @@ public:
     /// Writes through at once: when the call returns, the value survives a SIGKILL of the process.
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
+
+    /// Folds the write-ahead log back into the file so that it starts over, and retries unsaved keys. It
+    /// costs a few milliseconds (fsyncs), so call it where nothing animates, such as a scene change;
+    /// closing does it too. Sets never fold the log themselves and stay durable without this call.
+    void checkpoint();
 
     /// Every stored key, sorted by key.
     std::vector<Entry> entries() const;
@@ -102,7 +129,10 @@ private:
     bool loadReadOnly(const std::string& file);
     void closeDb();
     void set(const std::string& key, Type type, int value);
-    void saveUnsaved();
+    int writeUnsaved();
+    bool foldLog(bool always);
+    static int onCommit(void* self, sqlite3* db, const char* schema, int logFrames);
+    void saveUnsaved(bool foldAlways = false);
 
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> unsaved_;  // keys whose latest value has not reached the file
@@ -110,6 +140,9 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool saveFailing_ = false;
+    std::string lastError_;  // why the latest write failed
+    int logFrames_ = 0;      // pages in the write-ahead log since it was last emptied
+    std::optional<std::chrono::steady_clock::time_point> foldFailedAt_;
 };
 
 /// The desktop data folder: $XDG_DATA_HOME/critterdrive, else $HOME/.local/share/critterdrive.

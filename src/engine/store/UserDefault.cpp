@@ -1,15 +1,10 @@
 #include "engine/store/UserDefault.h"
 
-#include "engine/base/Log.h"
 #include "engine/store/SettingsStore.h"
 
 namespace eng {
 
-UserDefault::UserDefault() : store_(SettingsStore::inMemory()) {
-    // The store may log while it closes at exit; the log's storage must outlive this object,
-    // so it is brought to life first (statics die in reverse order of construction).
-    (void)logLines();
-}
+UserDefault::UserDefault() : store_(SettingsStore::inMemory()) {}
 
 UserDefault* UserDefault::getInstance() {
     static UserDefault instance;

@@ -178,6 +178,9 @@ public:
     void scrollToRight(float seconds, bool attenuated);
     /// Scrolls so the inner container's left end shows.
     void scrollToLeft(float seconds, bool attenuated);
+    /// Scrolls (over `seconds`) just far enough that `descendant`'s bounding box shows whole in the
+    /// window, or as much of it as fits; nothing when it already shows or is not inside this view.
+    void scrollToShow(const Node* descendant, float seconds);
     /// True while an automatic scroll runs.
     bool isAutoScrolling() const { return autoScrolling_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }

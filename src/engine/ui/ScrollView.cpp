@@ -51,6 +51,27 @@ float ScrollView::minInnerX() const {
 void ScrollView::scrollToRight(float seconds, bool attenuated) { autoScrollTo(minInnerX(), seconds, attenuated); }
 void ScrollView::scrollToLeft(float seconds, bool attenuated) { autoScrollTo(0.0f, seconds, attenuated); }
 
+void ScrollView::scrollToShow(const Node* descendant, float seconds) {
+    if (!descendant || !descendant->getParent() || detail::enclosingScrollView(descendant) != this) return;
+    const Rect box = descendant->getBoundingBox();
+    const AffineTransform toInner = descendant->getParent()->getNodeToWorldTransform();
+    const AffineTransform fromWorld = inner_->getWorldToNodeTransform();
+    float minX = INFINITY, maxX = -INFINITY;
+    for (const Vec2 corner : {Vec2(box.getMinX(), box.getMinY()), Vec2(box.getMaxX(), box.getMaxY()),
+                              Vec2(box.getMinX(), box.getMaxY()), Vec2(box.getMaxX(), box.getMinY())}) {
+        const float x = fromWorld.apply(toInner.apply(corner)).x;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+    }
+    const float current = autoScrolling_ ? autoTo_ : inner_->getPositionX();
+    float target = current;
+    const float width = getContentSize().width;
+    if (maxX + target > width) target = width - maxX;
+    if (minX + target < 0.0f) target = -minX;
+    target = std::clamp(target, minInnerX(), 0.0f);
+    if (target != current) autoScrollTo(target, seconds, true);
+}
+
 void ScrollView::autoScrollTo(float x, float seconds, bool attenuated) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
         inner_->setPositionX(x);

@@ -3,11 +3,67 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
 
 namespace {
+
+// Quiet log for a test; recording goes back to what it was, with nothing kept.
+struct LogSwitches {
+    LogSwitches() : wasRecording(eng::isLogRecording()) {
+        eng::setLogEcho(false);
+        eng::clearLogLines();
+    }
+    ~LogSwitches() {
+        eng::clearLogLines();
+        eng::setLogRecording(wasRecording);
+    }
+    bool wasRecording;
+};
+
+TEST(Log, KeepsLinesOnlyWhileRecording) {
+    LogSwitches switches;
+    eng::setLogRecording(false);
+    for (int i = 0; i < 10000; ++i) eng::log("race", "frame %d", i);
+    EXPECT_TRUE(eng::logLines().empty());
+    EXPECT_FALSE(eng::logContains("race", "frame 1"));
+
+    eng::setLogRecording(true);
+    eng::log("race", "kept %d", 1);
+    ASSERT_EQ(eng::logLines().size(), 1u);
+    EXPECT_EQ(eng::logLines()[0].text, "kept 1");
+    eng::setLogRecording(false);
+    eng::setLogRecording(true);
+    EXPECT_TRUE(eng::logLines().empty()) << "switching recording off forgets what was kept";
+}
+
+TEST(Log, LinesFromManyThreadsAreAllKeptWhole) {
+    LogSwitches switches;
+    eng::setLogRecording(true);
+    constexpr int kThreads = 8;
+    constexpr int kLines = 4000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i) eng::log("java", "thread %d line %d", t, i);
+        });
+    for (int reads = 0; reads < 200; ++reads) (void)eng::logContains("java", "thread 0 line 3999");
+    for (auto& thread : threads) thread.join();
+
+    const auto lines = eng::logLines();
+    ASSERT_EQ(lines.size(), std::size_t(kThreads) * kLines);
+    std::vector<int> next(kThreads, 0);
+    for (const auto& line : lines) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.text.c_str(), "thread %d line %d", &t, &i), 2) << line.text;
+        ASSERT_EQ(line.tag, "java");
+        ASSERT_EQ(i, next[t]++) << "each thread's lines stay in order";
+    }
+}
 
 TEST(AffineTransform, ConcatAppliesInnerFirstAndInverseUndoesIt) {
     eng::AffineTransform scale;

@@ -39,6 +39,8 @@ void CoreTest::SetUpTestSuite() {
 
 void CoreTest::SetUp() {
     eng::setLogEcho(false);
+    eng::setLogRecording(true);
+    eng::AudioEngine::getInstance()->setRecording(true);
     director()->reset();
     eng::clearLogLines();
     eng::clearShownMessages();

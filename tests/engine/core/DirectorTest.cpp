@@ -189,6 +189,41 @@ TEST_F(DirectorTest, PauseStopsTimeButNotInput) {
     EXPECT_NEAR(node->getPositionX(), 20.0f, 1e-3f);
 }
 
+TEST_F(DirectorTest, APauseNeverStrandsASceneChange) {
+    // Paused before the replacement, while it waits for its frame, and half-way through the slide.
+    for (int pauseAt : {-1, 0, 15}) {
+        SCOPED_TRACE(pauseAt);
+        director()->reset();
+        director()->setOpenGLView(eng::GLView::create("test"));
+        Scene* old = runNewScene();
+        int touches = 0, keys = 0;
+        countTouches(old, &touches);
+        auto* keyboard = eng::EventListenerKeyboard::create();
+        keyboard->onKeyReleased = [&](eng::KeyCode, eng::Event*) { ++keys; };
+        dispatcher()->addEventListenerWithSceneGraphPriority(keyboard, old);
+        if (pauseAt < 0) director()->pause();
+        Scene* incoming = Scene::create();
+        int ticks = 0;
+        incoming->schedule([&](float) { ++ticks; }, 0.0f, "tick");
+        director()->replaceScene(eng::TransitionMoveInR::create(0.5f, incoming));
+        // The leaving screen hears nothing once its replacement is asked for.
+        tap({5, 5});
+        dispatcher()->handleKeyReleased(eng::KeyCode::Back);
+        EXPECT_EQ(touches, 0);
+        EXPECT_EQ(keys, 0);
+        if (pauseAt == 0) director()->pause();
+        frames(15);
+        if (pauseAt == 15) director()->pause();
+        frames(15);
+        EXPECT_EQ(director()->getRunningScene(), incoming);
+        EXPECT_FALSE(director()->isInTransition());
+        EXPECT_EQ(incoming->getPosition(), Vec2(0, 0));
+        // A pause asked for during the slide is the incoming screen's own and stays.
+        EXPECT_EQ(director()->isPaused(), pauseAt == 15);
+        EXPECT_EQ(ticks, pauseAt == 15 ? 15 : 30);
+    }
+}
+
 TEST_F(DirectorTest, TheFirstFrameAfterARestartIsANormalFrame) {
     Scene* scene = runNewScene();
     std::vector<float> dts;

@@ -15,9 +15,11 @@ class AdmobHelperStandInTest : public testing::Test {
 protected:
     void SetUp() override {
         eng::setLogEcho(false);
+        eng::setLogRecording(true);
         eng::clearLogLines();
         AppActivityClassName = "com/tarnholm/wumple/AppActivity";
         auto fresh = std::make_unique<StandInJavaBridge>();
+        fresh->setRecording(true);
         bridge = fresh.get();
         eng::JavaBridge::setInstance(std::move(fresh));
     }

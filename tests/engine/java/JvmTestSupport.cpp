@@ -120,6 +120,7 @@ void JniTest::SetUp() {
     env = testEnv();
     ASSERT_NE(env, nullptr);
     eng::setLogEcho(false);
+    eng::setLogRecording(true);
     eng::clearLogLines();
     eng::takeJvmOutput();
     ASSERT_EQ(env->PushLocalFrame(kFrameCapacity), 0);

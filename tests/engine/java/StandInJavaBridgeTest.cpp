@@ -23,7 +23,9 @@ class StandInJavaBridgeTest : public testing::Test {
 protected:
     void SetUp() override {
         eng::setLogEcho(false);
+        eng::setLogRecording(true);
         eng::clearLogLines();
+        bridge.setRecording(true);
     }
     StandInJavaBridge bridge;
 };
@@ -69,6 +71,21 @@ TEST_F(StandInJavaBridgeTest, CallsRegisteredHandlersAndLogsEveryCall) {
     EXPECT_EQ(bridge.heldMethodInfos(), 0);
 
     bridge.clearCalls();
+    EXPECT_TRUE(bridge.calls().empty());
+}
+
+TEST_F(StandInJavaBridgeTest, WithoutRecordingHandlersStillRunAndNoCallIsKept) {
+    StandInJavaBridge game;  // as the desktop game has it
+    int pings = 0;
+    game.addVoidMethod(kClass, "ping", [&] { ++pings; });
+    JavaMethodInfo ping;
+    ASSERT_TRUE(game.getStaticMethodInfo(ping, kClass, "ping", "()V"));
+    for (int i = 0; i < 1000; ++i) game.callStaticVoidMethod(ping);
+    game.releaseMethodInfo(ping);
+    EXPECT_EQ(pings, 1000);
+    EXPECT_TRUE(game.calls().empty());
+
+    bridge.setRecording(false);
     EXPECT_TRUE(bridge.calls().empty());
 }
 

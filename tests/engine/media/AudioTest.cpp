@@ -142,5 +142,25 @@ TEST_F(AudioTest, ResetReturnsToSilenceAndKeepsTheBackend) {
     EXPECT_EQ(device.size(), 1u);
 }
 
+TEST_F(AudioTest, WithoutRecordingNoCallIsKeptAndTheDeviceStillHearsEverything) {
+    audio->setRecording(false);
+    for (int i = 0; i < 1000; ++i) {
+        audio->playEffect("sounds/honk.wav");
+        audio->setEffectsVolume(0.5f);
+    }
+    audio->playBackgroundMusic("sounds/theme.mp3", true);
+    EXPECT_TRUE(audio->calls().empty());
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(audio->getBackgroundMusicFile(), "sounds/theme.mp3");
+    EXPECT_EQ(device.size(), 2001u);
+
+    audio->setRecording(true);
+    audio->playEffect("sounds/honk.wav");
+    EXPECT_EQ(ops(), std::vector<std::string>{"playEffect"});
+    audio->setRecording(false);
+    EXPECT_TRUE(audio->calls().empty()) << "switching recording off forgets what was kept";
+    audio->setRecording(true);
+}
+
 }  // namespace
 }  // namespace mediatest

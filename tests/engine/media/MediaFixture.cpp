@@ -58,6 +58,8 @@ void MediaTest::TearDownTestSuite() {
 
 void MediaTest::SetUp() {
     eng::setLogEcho(false);
+    eng::setLogRecording(true);
+    eng::AudioEngine::getInstance()->setRecording(true);
     eng::clearLogLines();
     eng::HeadlessPlatform::Options options;
     options.assetRoot = dir_;

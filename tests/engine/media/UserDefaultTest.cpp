@@ -40,6 +40,7 @@ TEST_F(UserDefaultTest, OpenedStoreKeepsValuesAcrossReopening) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
     eng::setLogEcho(false);
+    eng::setLogRecording(true);
 
     settings->openAt(dir);
     EXPECT_EQ(settings->getIntegerForKey("coins"), 0);

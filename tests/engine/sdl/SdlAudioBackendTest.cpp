@@ -19,6 +19,8 @@ namespace {
 class SdlAudioBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        eng::setLogRecording(true);
+        AudioEngine::getInstance()->setRecording(true);
         assets.wav("fx.wav", 400);
         assets.wav("tune.mp3", 400);  // WAV data under an MP3 name
         FileUtils::getInstance()->setAssetRoot(assets.root());

@@ -1,5 +1,6 @@
 // Helper for the kill test: opens the store in argv[1] and keeps setting values, writing the
-// sequence number of each finished step to standard output only after its sets returned.
+// sequence number of each finished step to standard output only after its sets returned, and
+// folding the log every 64 steps.
 // The parent kills it at random moments. A store that opens damaged is reported as -1.
 #include <unistd.h>
 
@@ -15,6 +16,7 @@ bool send(int value) { return ::write(STDOUT_FILENO, &value, sizeof value) == st
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     eng::setLogEcho(false);
+    eng::setLogRecording(true);
     auto store = eng::SettingsStore::open(argv[1]);
     if (store->path().empty() || !eng::logLines().empty()) {
         send(-1);
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
         store->setInt("slot" + std::to_string(i % 16), i);
         store->setInt("seq", i);
         if (!send(i)) return 1;
+        // Folding the log now and then, as a scene change does, so that kills land inside it too.
+        if (i % 64 == 0) store->checkpoint();
     }
     return 0;
 }

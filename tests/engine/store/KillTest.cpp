@@ -83,6 +83,7 @@ private:
 
 TEST(KillTest, EveryAcknowledgedSetSurvivesSigkillAtRandomMoments) {
     eng::setLogEcho(false);
+    eng::setLogRecording(true);
     storetest::TempDir dir;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));

@@ -1,14 +1,19 @@
 #include "engine/store/SettingsStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,6 +24,7 @@
 namespace {
 
 using eng::SettingsStore;
+using storetest::inChild;
 using storetest::readFile;
 using storetest::storeLines;
 using storetest::TempDir;
@@ -30,6 +36,7 @@ class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::setLogEcho(false);
+        eng::setLogRecording(true);
         eng::clearLogLines();
     }
     TempDir dir;
@@ -45,6 +52,13 @@ void rawSql(const std::string& file, const std::string& sql) {
     sqlite3_free(error);
     ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
     ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// The store's log lines as one string, for failure messages.
+std::string joinedLines() {
+    std::string out;
+    for (const auto& line : storeLines()) out += "\n  " + line;
+    return out;
 }
 
 std::string randomBytes(size_t n, unsigned seed) {
@@ -118,13 +132,45 @@ TEST_F(StoreTest, ReadsAcrossTypesAbsentKeysAndRetyping) {
     EXPECT_EQ(store->entries(), expected);
 }
 
+// The value of `key` in the database file alone, as if its log were not there.
+int valueInFileAlone(const std::string& file, const char* key) {
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + file + "?immutable=1";
+    EXPECT_EQ(sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key=?1", -1, &stmt, nullptr), SQLITE_OK);
+    sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+    const int value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(StoreTest, SetsLeaveFoldingTheLogToCheckpointAndAnOverlongLogIsFoldedAnyway) {
+    auto store = SettingsStore::open(dir.path());
+    store->setInt("PhoneCoinValue", 0);
+    const std::string before = readFile(file());
+    for (int i = 1; i <= 1500; ++i) store->setInt("PhoneCoinValue", i);  // past SQLite's own 1000-page point
+    EXPECT_EQ(readFile(file()), before) << "a set folded the log into the file";
+
+    store->checkpoint();
+    EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 1500);
+    const auto logSize = fs::file_size(file() + "-wal");
+    for (int i = 1; i <= 100; ++i) store->setInt("PhoneCoinValue", i);
+    EXPECT_EQ(fs::file_size(file() + "-wal"), logSize) << "the log starts over after a checkpoint";
+
+    // A game that never calls checkpoint() still gets a bounded log.
+    for (int i = 1; i <= 2500; ++i) store->setInt("PhoneCoinValue", i);
+    EXPECT_LT(fs::file_size(file() + "-wal"), 2100u * 4096);
+    EXPECT_TRUE(storeLines().empty()) << joinedLines();
+}
+
 // ---- damaged files ----
 
 struct DamageCase {
     const char* name;
     std::function<void(const std::string& dir, const std::string& file)> make;
     const char* reason;  // expected inside the parentheses of the log line
-    bool needsPermissions = false;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
@@ -189,24 +235,15 @@ const DamageCase kDamageCases[] = {
          rawSql(f, "UPDATE settings SET value=2;");
      },
      "out-of-range value 2"},
-    {"Unreadable",
-     [](auto& d, auto& f) {
-         makeStore(d, 3);
-         ::chmod(f.c_str(), 0);
-     },
-     "(unreadable: Permission denied)", true},
 };
 
 class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedStoreTest, IsMovedAsideIntactLoggedOnceAndReplacedByAWorkingStore) {
     const DamageCase& c = GetParam();
-    if (c.needsPermissions && ::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
     c.make(dir.path(), file());
     if (HasFatalFailure()) return;
-    ::chmod(file().c_str(), 0644);
     const std::string original = readFile(file());
-    if (c.needsPermissions) ::chmod(file().c_str(), 0);
     eng::clearLogLines();
 
     {
@@ -224,7 +261,6 @@ TEST_P(DamagedStoreTest, IsMovedAsideIntactLoggedOnceAndReplacedByAWorkingStore)
     }
 
     const std::string aside = dir / "settings.db.damaged-1";
-    ::chmod(aside.c_str(), 0644);
     EXPECT_EQ(readFile(aside), original) << "the damaged file must be kept byte for byte";
 
     eng::clearLogLines();
@@ -280,34 +316,127 @@ TEST_F(StoreTest, FolderThatCannotBeMadeGivesAMemoryOnlyStoreThatLogsOnce) {
     EXPECT_NE(storeLines()[0].find("memory only"), std::string::npos) << storeLines()[0];
 }
 
+// As root these run in a child that has become an ordinary user, since root ignores permissions.
 TEST_F(StoreTest, ReadOnlyFolderGivesAMemoryOnlyStore) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
-    ::chmod(dir.path().c_str(), 0555);
-    auto store = SettingsStore::open(dir.path());
-    EXPECT_EQ(store->path(), "");
-    store->setInt("coins", 3);
-    EXPECT_EQ(store->getInt("coins"), 3);
-    ASSERT_EQ(storeLines().size(), 1u);
-    EXPECT_NE(storeLines()[0].find("memory only"), std::string::npos) << storeLines()[0];
+    const auto skipped = inChild([&] { return storetest::asUnprivileged(dir.path()); }, [&] {
+        ::chmod(dir.path().c_str(), 0555);
+        auto store = SettingsStore::open(dir.path());
+        EXPECT_EQ(store->path(), "");
+        store->setInt("coins", 3);
+        EXPECT_EQ(store->getInt("coins"), 3);
+        ASSERT_EQ(storeLines().size(), 1u) << joinedLines();
+        EXPECT_NE(storeLines()[0].find("memory only"), std::string::npos) << storeLines()[0];
+    });
+    if (skipped) GTEST_SKIP() << *skipped;
 }
 
 TEST_F(StoreTest, StoreInReadOnlyFolderKeepsItsValuesAndIsNeitherMovedNorChanged) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
     makeStore(dir.path(), 3);
     const std::string original = readFile(file());
-    ::chmod(dir.path().c_str(), 0555);
-    {
+    const auto skipped = inChild([&] { return storetest::asUnprivileged(dir.path()); }, [&] {
+        ::chmod(dir.path().c_str(), 0555);
+        {
+            auto store = SettingsStore::open(dir.path());
+            EXPECT_EQ(store->path(), "");
+            EXPECT_EQ(store->getInt("level.2.stars.collected"), 2);
+            store->setInt("level.2.stars.collected", 5);
+            EXPECT_EQ(store->getInt("level.2.stars.collected"), 5);
+            ASSERT_EQ(storeLines().size(), 1u) << joinedLines();
+            EXPECT_NE(storeLines()[0].find("using the values it holds"), std::string::npos) << storeLines()[0];
+        }
+        EXPECT_EQ(readFile(file()), original);
+        EXPECT_FALSE(fs::exists(dir / "settings.db.damaged-1"));
+    });
+    if (skipped) GTEST_SKIP() << *skipped;
+}
+
+TEST_F(StoreTest, UnreadableFileIsNotDamageAndIsLeftWhereItIs) {
+    makeStore(dir.path(), 3);
+    const std::string original = readFile(file());
+    const auto skipped = inChild([&] { return storetest::asUnprivileged(dir.path()); }, [&] {
+        ::chmod(file().c_str(), 0);
+        {
+            auto store = SettingsStore::open(dir.path());
+            EXPECT_EQ(store->path(), "");
+            EXPECT_TRUE(store->entries().empty());
+            store->setInt("coins", 3);
+            EXPECT_EQ(store->getInt("coins"), 3);
+            ASSERT_EQ(storeLines().size(), 1u) << joinedLines();
+            const std::string line = storeLines()[0];
+            EXPECT_NE(line.find("settings store " + file() + " cannot be read (Permission denied)"), std::string::npos)
+                << line;
+            EXPECT_NE(line.find("left where it is"), std::string::npos) << line;
+            EXPECT_NE(line.find("memory only"), std::string::npos) << line;
+        }
+    });
+    if (skipped) GTEST_SKIP() << *skipped;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only settings.db";
+    ::chmod(file().c_str(), 0600);
+    EXPECT_EQ(readFile(file()), original);
+}
+
+// ---- things that are not a regular file ----
+
+struct OddFileCase {
+    const char* name;
+    std::function<void(const std::string& file)> make;  // puts the odd thing in place of `file`
+    const char* kind;                                    // how the log line names it
+    size_t keptEntries = 0;                              // values still read from a whole file beside it
+};
+
+void PrintTo(const OddFileCase& c, std::ostream* os) { *os << c.name; }
+
+void makeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+    ::close(fd);
+}
+
+const OddFileCase kOddFileCases[] = {
+    {"Fifo", [](auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "a FIFO"},
+    {"Folder", [](auto& f) { fs::create_directory(f); }, "a folder"},
+    {"Socket", [](auto& f) { makeSocket(f); }, "a socket"},
+    {"DeviceThroughALink", [](auto& f) { fs::create_symlink("/dev/null", f); }, "a device"},
+    {"BrokenLink", [](auto& f) { fs::create_symlink("nowhere", f); }, "a link to nothing"},
+    {"FifoAsItsLog",
+     [](auto& f) {
+         makeStore(fs::path(f).parent_path(), 3);
+         ASSERT_EQ(::mkfifo((f + "-wal").c_str(), 0600), 0);
+     },
+     "-wal is a FIFO", 3},
+};
+
+class OddFileTest : public StoreTest, public ::testing::WithParamInterface<OddFileCase> {};
+
+TEST_P(OddFileTest, IsRefusedWithoutBlockingLeftAloneAndTheStoreRunsFromMemory) {
+    const OddFileCase& c = GetParam();
+    c.make(file());
+    if (HasFatalFailure()) return;
+    const auto before = fs::symlink_status(file()).type();
+    // A child, so that a store blocked for ever in open() fails the test instead of hanging it.
+    inChild(storetest::asIs, [&] {
         auto store = SettingsStore::open(dir.path());
         EXPECT_EQ(store->path(), "");
-        EXPECT_EQ(store->getInt("level.2.stars.collected"), 2);
-        store->setInt("level.2.stars.collected", 5);
-        EXPECT_EQ(store->getInt("level.2.stars.collected"), 5);
-        ASSERT_EQ(storeLines().size(), 1u);
-        EXPECT_NE(storeLines()[0].find("using the values it holds"), std::string::npos) << storeLines()[0];
-    }
-    EXPECT_EQ(readFile(file()), original);
+        EXPECT_EQ(store->entries().size(), c.keptEntries);
+        store->setBool("sound", true);
+        EXPECT_TRUE(store->getBool("sound"));
+        ASSERT_EQ(storeLines().size(), 1u) << joinedLines();
+        const std::string line = storeLines()[0];
+        EXPECT_NE(line.find("settings store " + file()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.kind), std::string::npos) << line;
+        EXPECT_NE(line.find("memory only"), std::string::npos) << line;
+    }, 5);
+    EXPECT_EQ(fs::symlink_status(file()).type(), before);
     EXPECT_FALSE(fs::exists(dir / "settings.db.damaged-1"));
+    EXPECT_FALSE(fs::exists(file() + ".new"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddFileTest, ::testing::ValuesIn(kOddFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Caps the size of files this process may write, so that SQLite's next append fails for real.
 class FileSizeLimit {
@@ -370,6 +499,89 @@ TEST_F(StoreTest, CreationThatCannotWriteGivesAMemoryOnlyStoreAndNoHalfMadeFile)
     EXPECT_EQ(store->getInt("coins"), 2);
 }
 
+// A session of coin pickups, each stored at once as a race does; returns the balance read back
+// after the store was closed and opened again.
+constexpr int kCoinSets = 1200;
+int coinsKeptAfterReopening(const std::string& dataDir) {
+    {
+        auto store = SettingsStore::open(dataDir);
+        for (int i = 1; i <= kCoinSets; ++i) store->setInt("PhoneCoinValue", i);
+    }
+    return SettingsStore::open(dataDir)->getInt("PhoneCoinValue");
+}
+
+TEST_F(StoreTest, LogThatRunsOutOfRoomIsFoldedIntoTheFileAndEveryCoinIsKept) {
+    int kept = 0;
+    {
+        FileSizeLimit full(64 << 10);
+        kept = coinsKeptAfterReopening(dir / "data");
+    }
+    EXPECT_EQ(kept, kCoinSets);
+    EXPECT_TRUE(storeLines().empty()) << joinedLines();
+}
+
+// On a real small disk (a tmpfs in a private mount namespace; needs root, which CI has).
+class NearlyFullDiskTest : public StoreTest, public ::testing::WithParamInterface<long> {};
+
+TEST_P(NearlyFullDiskTest, EveryCoinOfASessionIsKept) {
+    const long room = GetParam();
+    const auto skipped = inChild([&] { return storetest::onSmallDisk(dir.path(), room); }, [&] {
+        const int kept = coinsKeptAfterReopening(dir / "data");
+        std::printf("[ FIGURE   ] %ld KiB free: %d of %d coin sets kept after reopening\n", room >> 10, kept,
+                    kCoinSets);
+        EXPECT_EQ(kept, kCoinSets);
+        EXPECT_TRUE(storeLines().empty()) << joinedLines();
+    });
+    if (skipped) GTEST_SKIP() << *skipped;
+}
+
+INSTANTIATE_TEST_SUITE_P(Free, NearlyFullDiskTest, ::testing::Values(64L << 10, 1L << 20, 2L << 20),
+                         [](const auto& info) { return std::to_string(info.param >> 10) + "KiB"; });
+
+// Takes every byte left on the disk that holds `file`.
+void fillDisk(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+}
+
+TEST_F(StoreTest, FullDiskKeepsChangesInMemoryLogsOnceAndWritesThemWhenRoomReturnsAndAtExit) {
+    const auto skipped = inChild([&] { return storetest::onSmallDisk(dir.path(), 1L << 20); }, [&] {
+        const std::string data = dir / "data", filler = dir / "filler";
+        makeStore(data, 1);
+        // Opened again its log is empty, so folding it frees nothing: the disk is truly full.
+        auto store = SettingsStore::open(data);
+        fillDisk(filler);
+        for (int i = 1; i <= 300; ++i) store->setInt("PhoneCoinValue", i);
+        store->setBool("THEME1_Level1", true);
+        EXPECT_EQ(store->getInt("PhoneCoinValue"), 300);
+        ASSERT_EQ(storeLines().size(), 1u) << joinedLines();
+        EXPECT_NE(storeLines()[0].find("cannot save"), std::string::npos) << storeLines()[0];
+
+        fs::remove(filler);
+        store->setInt("PhoneCoinValue", 301);  // room again: the unsaved ones go along
+        EXPECT_EQ(storeLines().size(), 2u) << joinedLines();
+
+        store.reset();
+        store = SettingsStore::open(data);
+        fillDisk(filler);
+        store->setBool("THEME1_Level2", true);
+        fs::remove(filler);
+        store.reset();  // closing writes what is still unsaved
+
+        eng::clearLogLines();
+        store = SettingsStore::open(data);
+        EXPECT_EQ(store->getInt("PhoneCoinValue"), 301);
+        EXPECT_TRUE(store->getBool("THEME1_Level1"));
+        EXPECT_TRUE(store->getBool("THEME1_Level2"));
+        EXPECT_TRUE(storeLines().empty()) << joinedLines();
+    });
+    if (skipped) GTEST_SKIP() << *skipped;
+}
+
 // ---- data folder ----
 
 class EnvVar {
@@ -384,6 +596,35 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+unsigned modeOf(const std::string& path) {
+    return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::all);
+}
+
+TEST_F(StoreTest, FolderFileAndJournalsAreTheOwnersAloneWhateverTheUmask) {
+    struct OpenUmask {
+        mode_t old = ::umask(0);
+        ~OpenUmask() { ::umask(old); }
+    } openUmask;
+    const std::string data = dir / "share/critterdrive";
+    auto store = SettingsStore::open(data);
+    store->setInt("PhoneCoinValue", 6);
+    EXPECT_EQ(modeOf(dir / "share"), 0700u);
+    EXPECT_EQ(modeOf(data), 0700u);
+    EXPECT_EQ(modeOf(data + "/settings.db"), 0600u);
+    ASSERT_TRUE(fs::exists(data + "/settings.db-wal"));
+    EXPECT_EQ(modeOf(data + "/settings.db-wal"), 0600u);
+    EXPECT_EQ(modeOf(data + "/settings.db-shm"), 0600u);
+    store.reset();
+
+    // A file an older build left open to everyone is closed up when next opened.
+    ::chmod((data + "/settings.db").c_str(), 0666);
+    store = SettingsStore::open(data);
+    EXPECT_EQ(store->getInt("PhoneCoinValue"), 6);
+    store->setInt("PhoneCoinValue", 7);
+    EXPECT_EQ(modeOf(data + "/settings.db"), 0600u);
+    EXPECT_EQ(modeOf(data + "/settings.db-wal"), 0600u);
+}
 
 TEST(DefaultDataDir, FollowsXdgThenHome) {
     struct Case {

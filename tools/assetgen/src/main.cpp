@@ -1,6 +1,7 @@
 // assetgen: writes the pictures, sprite sheets and font of the asset pack into one folder and lists
 // the files it wrote.
 //   assetgen --out DIR --list FILE --font TTF --font-licence TEXT
+//   assetgen --icons DIR          (the desktop icon at every size, for installing)
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "icon.hpp"
 #include "pack.hpp"
 
 namespace fs = std::filesystem;
@@ -16,6 +18,16 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv) {
   std::map<std::string, std::string> args;
   for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
+  if (args.count("--icons")) {
+    try {
+      const auto files = assetgen::writeIcons(args["--icons"]);
+      std::printf("assetgen: %zu icons\n", files.size());
+    } catch (const std::exception& e) {
+      std::cerr << "assetgen: " << e.what() << '\n';
+      return 1;
+    }
+    return 0;
+  }
   for (const char* need : {"--out", "--list", "--font", "--font-licence"}) {
     if (!args.count(need)) {
       std::cerr << "usage: assetgen --out DIR --list FILE --font TTF --font-licence TEXT\n";

@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/media/Texture.h"
+#include "engine/platform/sdl/Letterbox.h"
 #include "engine/scene/Sprite.h"
 
 namespace eng {
@@ -188,8 +189,14 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     const float h = viewSize.height > 0.0f ? viewSize.height : float(fbHeight);
     viewWidth_ = w;
     viewHeight_ = h;
-    pixelsPerPointX_ = float(fbWidth) / w;
-    pixelsPerPointY_ = float(fbHeight) / h;
+    // The view keeps its shape: it is fitted whole into the framebuffer and the bars stay black.
+    const Letterbox box = fitLetterbox(Size(w, h), float(fbWidth), float(fbHeight));
+    viewportX_ = int(std::lround(box.x));
+    viewportY_ = int(std::lround(box.y));
+    const int vw = std::max(1, int(std::lround(box.width)));
+    const int vh = std::max(1, int(std::lround(box.height)));
+    pixelsPerPointX_ = float(vw) / w;
+    pixelsPerPointY_ = float(vh) / h;
     std::memset(projection_, 0, sizeof projection_);
     projection_[0] = 2.0f / w;
     projection_[5] = 2.0f / h;
@@ -198,12 +205,13 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     projection_[13] = -1.0f;
     projection_[15] = 1.0f;
 
-    glViewport(0, 0, fbWidth, fbHeight);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glViewport(0, 0, fbWidth, fbHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(viewportX_, viewportY_, vw, vh);
     glUseProgram(program_);
     glEnable(GL_BLEND);
     // Straight alpha for colour; the framebuffer's alpha stays opaque over an opaque clear.
@@ -322,10 +330,10 @@ void GlRenderer::drawStrip(const StripCommand& strip) {
 
 void GlRenderer::beginClip(const Rect& rect) {
     flush();
-    int x0 = int(std::floor(rect.getMinX() * pixelsPerPointX_ + 0.5f));
-    int y0 = int(std::floor(rect.getMinY() * pixelsPerPointY_ + 0.5f));
-    int x1 = int(std::floor(rect.getMaxX() * pixelsPerPointX_ + 0.5f));
-    int y1 = int(std::floor(rect.getMaxY() * pixelsPerPointY_ + 0.5f));
+    int x0 = viewportX_ + int(std::floor(rect.getMinX() * pixelsPerPointX_ + 0.5f));
+    int y0 = viewportY_ + int(std::floor(rect.getMinY() * pixelsPerPointY_ + 0.5f));
+    int x1 = viewportX_ + int(std::floor(rect.getMaxX() * pixelsPerPointX_ + 0.5f));
+    int y1 = viewportY_ + int(std::floor(rect.getMaxY() * pixelsPerPointY_ + 0.5f));
     if (!clipStack_.empty()) {
         const int* top = &clipStack_[clipStack_.size() - 4];
         x0 = std::max(x0, top[0]);

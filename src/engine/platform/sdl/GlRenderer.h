@@ -31,7 +31,8 @@ public:
     bool init(std::string* error);
 
     /// Clears the framebuffer (`fbWidth` x `fbHeight` pixels) and draws `queue`, then `overlay` (if any) on
-    /// top, mapping `viewSize` points onto the whole framebuffer. Labels not drawn in this frame are evicted.
+    /// top, fitting `viewSize` points whole and centred into the framebuffer (black bars where
+    /// the shapes differ). Labels not drawn in this frame are evicted.
     void render(const RenderQueue& queue, const Size& viewSize, int fbWidth, int fbHeight,
                 const RenderQueue* overlay = nullptr);
     /// Draw calls issued by the last `render`.
@@ -104,6 +105,7 @@ private:
     bool colorArrayOn_ = true;
     bool texCoordArrayOn_ = true;
     std::vector<int> clipStack_;  // x, y, w, h in pixels, four ints per level
+    int viewportX_ = 0, viewportY_ = 0;  // the letterboxed view's lower-left corner in pixels
     float pixelsPerPointX_ = 1.0f;
     float pixelsPerPointY_ = 1.0f;
     int drawCalls_ = 0;

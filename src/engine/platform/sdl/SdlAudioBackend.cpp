@@ -3,8 +3,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/media/Texture.h"
@@ -24,15 +32,78 @@ bool openDevice() {
     return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
 }
 
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+// True when /proc/asound/cards names a card: its card lines start with the card's number.
+bool alsaListsACard() {
+    std::ifstream cards("/proc/asound/cards");
+    for (std::string line; std::getline(cards, line);) {
+        const auto first = line.find_first_not_of(' ');
+        if (first != std::string::npos && std::isdigit(static_cast<unsigned char>(line[first]))) return true;
+    }
+    return exists("/dev/snd") && !exists("/proc/asound");
+}
+
+// Whether sound could reach anyone: a local card, or a sound server (PulseAudio, PipeWire) to
+// talk to. When in doubt the answer is yes, and SDL tries its real drivers.
+bool soundOutputPresent() {
+    if (alsaListsACard()) return true;
+    const char* server = std::getenv("PULSE_SERVER");
+    if (server && *server) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    for (const std::string& dir : {std::string(runtime ? runtime : ""), "/run/user/" + std::to_string(::getuid())}) {
+        if (dir.empty() || dir == "/") continue;
+        if (exists(dir + "/pulse/native") || exists(dir + "/pipewire-0")) return true;
+    }
+    return false;
+}
+
+// ALSA's library prints its own errors on standard error (eight lines when no card answers);
+// the backend reports the failure in one line of its own, so those are dropped. The library is
+// opened by name, as SDL opens it, so the game has no link dependency on it.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsaErrors() {
+    static const bool once = [] {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        // Left open: the handler has to stay in place for as long as SDL talks to ALSA.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        auto* setHandler = alsa ? reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
+        if (setHandler) setHandler(&ignoreAlsaError);
+        return true;
+    }();
+    (void)once;
+}
+
+// With no card and no server SDL would start ALSA only to watch it fail (ALSA prints its own
+// errors on the way), then the backend would have to restart audio on the dummy driver.
+// A driver the user chose (SDL_AUDIODRIVER or the hint) is always tried as it is.
+bool startOnTheDummyDriver() {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) return false;
+    const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if (chosen && *chosen) return false;
+    if (soundOutputPresent()) return false;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    return true;
+}
+
 }  // namespace
 
 SdlAudioBackend::SdlAudioBackend() {
+    const bool silentFromTheStart = startOnTheDummyDriver();
+    if (!silentFromTheStart) silenceAlsaErrors();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         ownsAudioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     open_ = SDL_WasInit(SDL_INIT_AUDIO) && openDevice();
-    if (!open_) {
+    if (silentFromTheStart) {
+        if (open_) log("audio", "no sound card or sound server; using the dummy driver");
+        else log("audio", "no sound card or sound server, and no dummy driver (%s); sound is off", SDL_GetError());
+    } else if (!open_) {
         const std::string first = SDL_GetError();
         // No sound card: keep the game running on SDL's silent driver.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,7 +1,8 @@
 #pragma once
 // Sound through SDL2_mixer: one music stream (format found from the file's content) and effects
-// on mixer channels, with a cache of decoded effects by path. Without a sound card it falls back
-// to SDL's dummy driver; if even that fails every call is a no-op.
+// on mixer channels, with a cache of decoded effects by path. With no sound card and no sound
+// server it starts on SDL's dummy driver, and falls back to it when the real device will not
+// open; if even that fails every call is a no-op.
 
 #include <map>
 #include <string>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/director/Director.h"
+#include "engine/platform/sdl/Letterbox.h"
 #include "engine/platform/sdl/MessageBoxOverlay.h"
 
 namespace eng {
@@ -38,9 +39,7 @@ int pedalOf(SDL_Keycode sym) {
 bool isJumpKey(SDL_Keycode sym) { return sym == SDLK_SPACE || sym == SDLK_UP; }
 
 Vec2 toView(float x, float y, const Size& window, const Size& view) {
-    const float sx = window.width > 0.0f ? view.width / window.width : 1.0f;
-    const float sy = window.height > 0.0f ? view.height / window.height : 1.0f;
-    return Vec2(x * sx, y * sy);
+    return windowToView(Vec2(x, y), window, view);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/platform/sdl/MessageBoxOverlay.h"
 #include "engine/platform/sdl/PngFile.h"
 #include "engine/platform/sdl/SdlAudioBackend.h"
+#include "engine/ui/FocusRing.h"
 
 namespace eng {
 
@@ -51,6 +52,10 @@ SdlPlatform::SdlPlatform(const Options& options)
         log("sdl", "%s", error_.c_str());
     }
 
+    // Without controllers (or their subsystem) the game still plays with mouse and keyboard.
+    padsReady_ = videoReady_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (videoReady_ && !padsReady_) log("sdl", "no game controllers: %s", SDL_GetError());
+
     input_.setVirtualFingers(options_.virtualFingers);
     input_.setOverlay(overlay_.get());
     GLView::setFactory([this](const std::string& name) { return openView(name); });
@@ -73,6 +78,8 @@ SdlPlatform::~SdlPlatform() {
         gActive = nullptr;
     }
     overlay_.reset();
+    gamepad_.closeAll();
+    if (padsReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) context_->makeCurrent();
     renderer_.reset();
     context_.reset();
@@ -84,13 +91,21 @@ GLView* SdlPlatform::openView(const std::string& name) {
         auto context = std::make_unique<GlContext>();
         std::string why;
         const GLContextAttrs attrs = GLView::getGLContextAttrs();
-        if (context->create(name, int(options_.size.width), int(options_.size.height), attrs, false, &why)) {
+        const bool sized = options_.windowSize.width >= 1.0f && options_.windowSize.height >= 1.0f;
+        const Size window = sized ? options_.windowSize : options_.size;
+        if (context->create(name, int(window.width), int(window.height), attrs, false, &why)) {
             auto renderer = std::make_unique<GlRenderer>();
             if (renderer->init(&why)) {
-                log("sdl", "window \"%s\" %dx%d, %s", name.c_str(), int(options_.size.width),
+                int fw = 0, fh = 0;
+                context->drawableSize(fw, fh);
+                log("sdl", "window \"%s\" %dx%d points, %dx%d pixels, view %dx%d, %s", name.c_str(),
+                    int(window.width), int(window.height), fw, fh, int(options_.size.width),
                     int(options_.size.height), context->describe().c_str());
                 context_ = std::move(context);
                 renderer_ = std::move(renderer);
+                placement_.width = int(window.width);
+                placement_.height = int(window.height);
+                if (options_.fullscreen) setFullscreen(true);
             }
         }
         if (!context_) {
@@ -131,10 +146,58 @@ double SdlPlatform::now() const {
     return double(SDL_GetPerformanceCounter() - start_) / double(SDL_GetPerformanceFrequency());
 }
 
+bool SdlPlatform::isFullscreen() const {
+    SDL_Window* w = window();
+    return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool SdlPlatform::setFullscreen(bool on) {
+    SDL_Window* w = window();
+    if (!w) return false;
+    if (isFullscreen() != on && SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("sdl", "fullscreen %s refused: %s", on ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    if (placement_.fullscreen != on) {
+        log("sdl", "fullscreen %s", on ? "on" : "off");
+        placement_.fullscreen = on;
+        if (options_.windowChanged) options_.windowChanged(placement_);
+    }
+    return true;
+}
+
+void SdlPlatform::windowResized() {
+    if (!context_ || isFullscreen()) return;
+    int w = 0, h = 0;
+    context_->windowSize(w, h);
+    if (w <= 0 || h <= 0 || (w == placement_.width && h == placement_.height)) return;
+    placement_.width = w;
+    placement_.height = h;
+    if (options_.windowChanged) options_.windowChanged(placement_);
+}
+
+bool SdlPlatform::fullscreenKey(const SDL_Event& e) {
+    if (e.type == SDL_KEYUP) {
+        if (fullscreenKey_ == 0 || e.key.keysym.sym != fullscreenKey_) return false;
+        fullscreenKey_ = 0;
+        return true;
+    }
+    if (e.type != SDL_KEYDOWN) return false;
+    const SDL_Keycode sym = e.key.keysym.sym;
+    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    if (sym != SDLK_F11 && !(alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) return false;
+    if (!e.key.repeat) {
+        fullscreenKey_ = sym;
+        setFullscreen(!isFullscreen());
+    }
+    return true;
+}
+
 void SdlPlatform::enterBackground() {
     if (background_) return;
     background_ = true;
     input_.cancelAll(viewSize());
+    gamepad_.releaseAll();
     if (app_) app_->applicationDidEnterBackground();
 }
 
@@ -160,10 +223,13 @@ bool SdlPlatform::pumpEvents() {
                     case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: windowResized(); break;
                     default: break;
                 }
                 break;
             default: {
+                if (fullscreenKey(e) || gamepad_.handle(e)) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) director->getFocusRing()->rest();
                 int ww = 0, wh = 0;
                 if (context_) context_->windowSize(ww, wh);
                 const Size window = ww > 0 && wh > 0 ? Size(float(ww), float(wh)) : options_.size;

@@ -1,15 +1,19 @@
 #pragma once
 // The desktop backend: an SDL2 window with a GL ES 2.0 context, the mouse as one finger, the
-// keyboard as the back key and the driving buttons, SDL2_mixer sound, and a frame loop paced
-// at the director's animation interval with dt measured from the wall clock.
+// keyboard as the back key and the driving buttons, game controllers as the engine's pad,
+// SDL2_mixer sound, and a frame loop paced at the director's animation interval with dt measured
+// from the wall clock. The window may take any size or go fullscreen: the view keeps its size in
+// points and shape, letterboxed into the window and drawn at the screen's pixel density.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Types.h"
 #include "engine/director/Director.h"
+#include "engine/platform/sdl/SdlGamepad.h"
 #include "engine/platform/sdl/SdlInput.h"
 
 struct SDL_Window;
@@ -20,11 +24,25 @@ class GlContext;
 class GlRenderer;
 class MessageBoxOverlay;
 
+/// The window's size in windowed mode (points; kept while fullscreen) and whether it is fullscreen.
+struct WindowPlacement {
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+    bool operator==(const WindowPlacement&) const = default;
+};
+
 class SdlPlatform {
 public:
     struct Options {
-        /// The view (and window) size in points.
+        /// The view size in points: the game lays out for it and keeps its shape in any window.
         Size size{1024.0f, 768.0f};
+        /// The window's first size in points (empty: the view size); resizing letterboxes the view.
+        Size windowSize;
+        /// The window opens fullscreen (desktop fullscreen: the screen's own mode).
+        bool fullscreen = false;
+        /// Called whenever the window's windowed size or fullscreen state changed (to remember them).
+        std::function<void(const WindowPlacement&)> windowChanged;
         /// Folder of the asset pack (the build tree's assets/ when empty).
         std::string assetRoot;
         /// SDL's offscreen video driver: no display needed, same pixels (tests, automation).
@@ -71,6 +89,12 @@ public:
     /// Handles pending window and input events (part of `frame`). False once closed or ended.
     bool pumpEvents();
 
+    /// Switches desktop fullscreen on or off (F11 and Alt+Enter toggle it). False when the window refused.
+    bool setFullscreen(bool on);
+    bool isFullscreen() const;
+    /// The windowed size and fullscreen state now.
+    WindowPlacement windowPlacement() const { return placement_; }
+
     /// Draw calls of the last drawn frame.
     int lastFrameDrawCalls() const;
     /// True while the window is minimised or hidden.
@@ -87,6 +111,8 @@ public:
     MessageBoxOverlay& messageBoxes() { return *overlay_; }
     /// The mouse and keyboard translation.
     SdlInput& input() { return input_; }
+    /// The game controllers.
+    SdlGamepad& gamepad() { return gamepad_; }
     /// Why launch, the window or the video subsystem failed ("" when nothing did).
     const std::string& lastError() const { return error_; }
 
@@ -96,6 +122,9 @@ private:
     void draw();
     void enterBackground();
     void enterForeground();
+    /// Takes F11 and Alt+Enter (press and release) for the fullscreen toggle; true when taken.
+    bool fullscreenKey(const SDL_Event& event);
+    void windowResized();
     double now() const;
 
     Options options_;
@@ -104,8 +133,12 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<MessageBoxOverlay> overlay_;
     SdlInput input_;
+    SdlGamepad gamepad_;
+    WindowPlacement placement_;
+    int fullscreenKey_ = 0;  // the key whose press toggled fullscreen; its release is taken too
     std::string error_;
     bool videoReady_ = false;
+    bool padsReady_ = false;
     bool windowFailed_ = false;
     bool closed_ = false;
     bool background_ = false;

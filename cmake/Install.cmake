@@ -1,0 +1,37 @@
+# Installing like a desktop program (`make install`, PREFIX and DESTDIR) and the Debian package
+# (`make package`). The installed game finds its asset pack beside its executable:
+# PREFIX/bin/critterdrive reads PREFIX/share/critterdrive/assets.
+include(GNUInstallDirs)
+# `make install` and `make package` build first themselves; installing need not walk every target again.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(CRITTERDRIVE_APP_ID "com.tarnholm.Critterdrive")
+
+install(TARGETS critterdrive RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY "${CRITTERDRIVE_ASSET_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/critterdrive/assets)
+install(FILES "${PROJECT_SOURCE_DIR}/data/${CRITTERDRIVE_APP_ID}.desktop"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file("${PROJECT_SOURCE_DIR}/data/${CRITTERDRIVE_APP_ID}.metainfo.xml"
+               "${CMAKE_BINARY_DIR}/${CRITTERDRIVE_APP_ID}.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/${CRITTERDRIVE_APP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 48 128 256 512)
+  install(FILES "${CRITTERDRIVE_ICON_DIR}/critterdrive-${size}.png"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME critterdrive.png)
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME critterdrive)
+set(CPACK_PACKAGE_VENDOR Tarnholm)
+set(CPACK_PACKAGE_CONTACT "Tarnholm <games@tarnholm.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "A cartoon animal drives a small car along a long, bumpy road, collects coins,\nis held up by falling obstacles and reaches the finish flag.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CRITTERDRIVE_MORE_APPS_URL}")
+# The shared libraries' packages come from dpkg-shlibdeps run on the executable at packaging time;
+# Mesa's drivers are loaded at run time, so they are named by hand.
+set(CPACK_CRITTERDRIVE_EXECUTABLE "${CMAKE_BINARY_DIR}/critterdrive")
+set(CPACK_CRITTERDRIVE_RUNTIME_DEPENDS "libgl1-mesa-dri | libgl1")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake")
+include(CPack)

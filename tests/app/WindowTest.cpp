@@ -1,0 +1,138 @@
+// The game in its window, started as a process on SDL's offscreen video driver: what it says on
+// standard error while it opens, and the sizes it refuses.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "GameHarness.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// Card lines of /proc/asound/cards start with the card's number.
+bool listsASoundCard() {
+    std::ifstream cards("/proc/asound/cards");
+    for (std::string line; std::getline(cards, line);) {
+        const auto first = line.find_first_not_of(' ');
+        if (first != std::string::npos && std::isdigit(static_cast<unsigned char>(line[first]))) return true;
+    }
+    return false;
+}
+
+struct WindowRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+// Starts the window with `args`, waits until its first frame is drawn (or it ends by itself),
+// then closes it as a desktop would; the video goes offscreen, the audio driver is `audioDriver`
+// (left to the game when empty).
+WindowRun runWindow(const std::vector<std::string>& args, const char* audioDriver = "") {
+    const std::string dir = testsupport::makeTempDir("critterdrive-window");
+    const std::string errFile = dir + "/err.txt";
+    const std::string dataDir = dir + "/data";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDERR_FILENO);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (*audioDriver)
+            setenv("SDL_AUDIODRIVER", audioDriver, 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+        std::vector<std::string> all{CRITTERDRIVE_EXE, "--data", dataDir};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    WindowRun run;
+    int status = 0;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        if (readFile(errFile).find("first frame") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) {
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = readFile(errFile);
+    testsupport::removeTree(dir);
+    return run;
+}
+
+}  // namespace
+
+TEST(Window, WithoutASoundCardOnlyTheGamesOwnLineSaysSoundIsSilent) {
+    const WindowRun run = runWindow({});
+    ASSERT_NE(run.err.find("first frame"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
+    int audioLines = 0;
+    for (const auto& line : lines(run.err))
+        if (line.rfind("[audio]", 0) == 0) ++audioLines;
+    if (listsASoundCard()) {
+        EXPECT_EQ(audioLines, 0) << run.err;
+    } else {
+        EXPECT_EQ(audioLines, 1) << run.err;
+        EXPECT_NE(run.err.find("[audio] no sound card or sound server; using the dummy driver\n"), std::string::npos)
+            << run.err;
+    }
+}
+
+TEST(Window, AnAlsaDeviceThatWillNotOpenIsReportedInTheGamesOneLine) {
+    if (listsASoundCard()) GTEST_SKIP() << "this machine has a sound card";
+    const WindowRun run = runWindow({}, "alsa");
+    ASSERT_NE(run.err.find("first frame"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
+    std::vector<std::string> audio;
+    for (const auto& line : lines(run.err))
+        if (line.rfind("[audio]", 0) == 0) audio.push_back(line);
+    ASSERT_EQ(audio.size(), 1u) << run.err;
+    EXPECT_NE(audio[0].find("using the dummy driver"), std::string::npos) << audio[0];
+}
+
+TEST(Window, ScreensBelowTheMinimumAreRefusedBeforeAWindowOpens) {
+    for (const char* size : {"2x2", "1024x1", "319x200"}) {
+        const WindowRun run = runWindow({"--size", size});
+        EXPECT_EQ(run.exitCode, 2) << size;
+        EXPECT_NE(run.err.find("at least 320x200"), std::string::npos) << size << " → " << run.err;
+        EXPECT_EQ(run.err.find("[sdl]"), std::string::npos) << size << ": no window";
+    }
+}
