@@ -1,7 +1,7 @@
 // The offline worker: after the first visit every file of the game comes from the cache, so the
 // game starts without a network. A new build has a new version and replaces the cached files.
 const VERSION = 'critterdrive-@CRITTERDRIVE_SITE_VERSION@';
-const FILES = ['./', 'index.html', 'page.js', 'manifest.webmanifest', 'icon.png',
+const FILES = ['./', 'index.html', 'page.js', 'manifest.webmanifest', 'icon-128.png', 'icon-256.png', 'icon-512.png',
                'critterdrive.js', 'critterdrive.wasm', 'critterdrive.data'];
 
 self.addEventListener('install', (event) => {

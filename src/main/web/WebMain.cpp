@@ -5,6 +5,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -26,7 +28,9 @@
 
 namespace {
 
-constexpr const char* kDataDir = "/data";
+// Relative to the root, where the program starts: Emscripten's mkdir("/") answers EINVAL where
+// Linux answers EEXIST, so a store opened at "/data" would find its folder unmakeable.
+constexpr const char* kDataDir = "data";
 constexpr const char* kAssetDir = "/assets";
 
 std::unique_ptr<eng::SdlPlatform> gPlatform;
@@ -181,6 +185,7 @@ int main(int argc, char** argv) {
     }
     if (seed == 0) seed = std::uint64_t(emscripten_get_now() * 1000.0) | 1u;
 
+    ::chdir("/");
     installDesktopActivityStandIn(EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0);
     eng::UserDefault::getInstance()->openAt(kDataDir);
     if (refused) eng::log("store", "the browser refused its storage (%s): progress lasts until the page closes", refused);

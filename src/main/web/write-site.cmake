@@ -1,13 +1,14 @@
 # Copies the page's files next to the built game and stamps the offline worker with a digest of
-# everything it caches. Run as a script: -DPAGE=web/ -DOUT=<site> -DASSETS=<asset pack>.
+# everything it caches. Run as a script: -DPAGE=web/ -DOUT=<site> -DICONS=<the game's icons>.
 set(files index.html page.js manifest.webmanifest)
 foreach(f ${files})
   configure_file(${PAGE}/${f} ${OUT}/${f} COPYONLY)
 endforeach()
-# The round "go" arrow of the game stands for it on a home screen.
-configure_file(${ASSETS}/b_next.png ${OUT}/icon.png COPYONLY)
+foreach(size 128 256 512)
+  configure_file(${ICONS}/critterdrive-${size}.png ${OUT}/icon-${size}.png COPYONLY)
+endforeach()
 set(digest "")
-foreach(f index.html page.js manifest.webmanifest icon.png critterdrive.js critterdrive.wasm critterdrive.data)
+foreach(f index.html page.js manifest.webmanifest icon-128.png icon-256.png icon-512.png critterdrive.js critterdrive.wasm critterdrive.data)
   file(SHA256 ${OUT}/${f} h)
   string(APPEND digest ${h})
 endforeach()
