@@ -97,7 +97,7 @@
       flushing = false;
       if (err) {
         if (!flushFailed) console.log('store: the browser did not take the saved progress (' + (err.message || err) +
-                                      '); it stays in memory and is written again at the next change');
+                                      '); it stays in memory and is written again within seconds');
         flushFailed = true;
       } else {
         flushFailed = false;

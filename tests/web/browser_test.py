@@ -2,7 +2,7 @@
 """The browser build played in Debian's chromium, headless, over the DevTools protocol, the way
 a child on a tablet would: the page loads without console errors and shows the main menu; two
 fingers drive level 1 to the flag (one holds the forward pedal, the other taps jump); the coins
-survive a reload; phone-sized windows in both orientations show the whole game; a lost WebGL
+survive a reload; a storage that is full for a while loses nothing; phone-sized windows in both orientations show the whole game; a lost WebGL
 context comes back; a browser that refuses storage still plays; a cut-short or missing picture
 gives the desktop's log line; the offline worker serves the game with the server gone. Screenshots of the
 menu and the race, and the figures measured on the way, are kept in SITE/artifacts.
@@ -291,6 +291,30 @@ async def test_refused_storage(browser, url):
     await page.close()
 
 
+async def test_full_storage(browser, url):
+    """Storage that stops taking writes: one log line, the game goes on, and once storage takes
+    writes again the change made meanwhile is written and survives a reload."""
+    sound_button = (930, 58)
+    page = await open_game(browser, url)
+    await asyncio.sleep(LOADING_OVER)
+    check((await state(page))["store"].get("isSound") == 1, "sound starts switched on")
+    await page.eval("window.realPut = IDBObjectStore.prototype.put;"
+                    " IDBObjectStore.prototype.put = function () {"
+                    " throw new DOMException('The quota has been exceeded', 'QuotaExceededError'); }; 1")
+    await tap(page, sound_button)
+    await asyncio.sleep(1.0)
+    lines = [t for _, t in page.console_lines() if "did not take" in t]
+    check(len(lines) == 1 and (await state(page))["store"].get("isSound") == 0,
+          f"a full storage: one log line, and the game carries on with sound off {lines}")
+    saves = await page.eval("Module.critterdriveSaves || 0")
+    await page.eval("IDBObjectStore.prototype.put = window.realPut; 1")
+    await page.wait_for(f"(Module.critterdriveSaves || 0) > {saves}", 10)
+    await reload(page)
+    check((await state(page))["store"].get("isSound") == 0,
+          "once storage takes writes again the switch is written, and a reload keeps it")
+    await page.close()
+
+
 def asset_span(js, name):
     m = re.search(r'"filename":\s*"/assets/' + re.escape(name) + r'",\s*"start":\s*(\d+),\s*"end":\s*(\d+)', js)
     return int(m.group(1)), int(m.group(2))
@@ -363,7 +387,7 @@ async def main():
     # The offline worker, once registered, answers every later page of the profile: the tests that
     # change what the server sends have a browser of their own.
     tests = [(test_menu, False), (test_race_and_reload, False), (race_figures, False), (test_phone_sizes, False),
-             (test_context_loss, False), (test_refused_storage, True), (test_bad_assets, True),
+             (test_context_loss, False), (test_refused_storage, True), (test_full_storage, True), (test_bad_assets, True),
              (test_offline, False)]
     browser = cdp.Browser()
     try:
