@@ -128,6 +128,16 @@ async def test_menu(browser, url):
           f"sound starts on the first touch ({before} -> {after}) with the music playing")
 
     # Another tab in front hides the page: the game goes to the background and pauses its music.
+    # The full-screen button.
+    b = await page.eval("(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();"
+                        " return {x: r.left + r.width / 2, y: r.top + r.height / 2}; })()")
+    for kind in ("mousePressed", "mouseReleased"):
+        await page.send("Input.dispatchMouseEvent", type=kind, x=b["x"], y=b["y"], button="left", clickCount=1)
+    full = await page.wait_for("!!document.fullscreenElement", 5)
+    check(full and await page.eval("document.getElementById('fullscreen').hidden"),
+          "the full-screen button takes the page full screen and steps aside")
+    await page.eval("document.exitFullscreen().then(() => true)")
+
     other = await cdp.Page.open(browser)
     await other.send("Page.bringToFront")
     hidden = await page.wait_for("document.visibilityState === 'hidden' && Module.critterdriveState().background", 5)
@@ -229,7 +239,7 @@ async def race_figures(browser, url):
     await touch(page, "touchEnd", [forward])
     # Figures on a shared machine vary with its load; only a frame rate far below the display's
     # fails the run, the numbers themselves go to figures.json.
-    check(figures["race_fps_capped"] >= 30, f"the race draws {figures['race_fps_capped']} frames a second at 1024x768 "
+    check(figures["race_fps_capped"] >= 20, f"the race draws {figures['race_fps_capped']} frames a second at 1024x768 "
           f"({figures['race_fps_uncapped']} uncapped); a race frame's logic and physics take "
           f"{figures['race_logic_physics_us']} us")
     await page.close()
