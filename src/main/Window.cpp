@@ -10,16 +10,11 @@
 #include "engine/platform/sdl/OffscreenRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
+#include "main/DrivingButtons.h"
 #include "main/Window.h"
 #include "main/WindowMemory.h"
-#include "race/DrivingButtons.h"
 
 namespace {
-
-// Where the race's driving buttons sit, so the keyboard can press them as a finger would.
-eng::VirtualFingers drivingButtons(const eng::Size& visible) {
-    return {drivingbuttons::forwardPedal(visible), drivingbuttons::backPedal(visible), drivingbuttons::jumpButton(visible)};
-}
 
 // A video driver named in SDL_VIDEODRIVER (offscreen, for one) is SDL's to open or refuse.
 bool haveDisplay() {

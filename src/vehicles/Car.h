@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "core/Layout.h"
 #include "engine/Engine.h"
 
 struct CarTuning;
@@ -106,6 +107,8 @@ public:
     float scaleMean = 0.0f;
     /// The smaller of scaleX and scaleY, set by `init`; the only factor that sizes the car.
     float scaleMin = 0.0f;
+    /// How speeds and torques follow scaleMin, set by `init`.
+    PhysicsFactors physics;
 
 private:
     void driveForward(const CarTuning& tuning);
