@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "core/SoundSwitch.h"
 #include "engine/Engine.h"
 #include "engine/store/SettingsStore.h"

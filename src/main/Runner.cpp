@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "core/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/store/SettingsStore.h"

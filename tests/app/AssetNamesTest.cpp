@@ -8,8 +8,8 @@
 #include <set>
 
 #include "GameHarness.h"
-#include "core/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "course/ObstacleSpawns.h"
 #include "course/TerrainLayer.h"
 #include "race/HelloWorld.h"

@@ -12,8 +12,8 @@
 
 #include "GameHarness.h"
 #include "app/AppDelegate.h"
-#include "core/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "main/WindowMemory.h"

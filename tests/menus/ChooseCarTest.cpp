@@ -5,8 +5,8 @@
 #include <string>
 
 #include "MenuTestSupport.h"
-#include "core/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "menus/ChooseCar.h"
 
 using menutest::running;

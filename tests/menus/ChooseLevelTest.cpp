@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
-#include "core/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "menus/ChooseLevel.h"
 #include "race/HelloWorld.h"
 

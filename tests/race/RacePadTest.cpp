@@ -5,8 +5,8 @@
 
 #include "RaceTestSupport.h"
 #include "core/GameState.h"
-#include "engine/Engine.h"
 #include "course/TerrainLayer.h"
+#include "engine/Engine.h"
 #include "race/HelloWorld.h"
 
 using eng::PadButton;
