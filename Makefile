@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # Where `make install` puts the game (DESTDIR, when given, is prepended as usual).
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build play test bench asan install package clean
+.PHONY: deps configure build play test bench asan soak install package clean
 
 deps:
 	@scripts/install-deps
@@ -36,6 +36,14 @@ bench: build
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build tree.
 asan:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DCRITTERDRIVE_SANITIZE=ON"
+
+# A long monkey campaign against the game as built: EVENTS commands (three million unless told),
+# from seed SEED, with every failure kind shrunk to a short repro under $(BUILD)/monkey-soak.
+EVENTS ?= 3000000
+SEED ?= 1
+soak: build
+	@$(BUILD)/tools/monkey/critterdrive_monkey --runner $(BUILD)/critterdrive --events $(EVENTS) --seed $(SEED) \
+		--out $(BUILD)/monkey-soak
 
 clean:
 	rm -rf $(BUILD) build-asan

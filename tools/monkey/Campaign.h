@@ -1,0 +1,74 @@
+#pragma once
+// A monkey campaign: lanes of runner processes, each lane a series of chunks on one settings
+// folder (so what one run stores is checked against what the next starts with), the lanes run
+// side by side; every failure kind found is shrunk to a short repro and reported.
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Checker.h"
+#include "Script.h"
+
+namespace monkey {
+
+struct CampaignOptions {
+    std::string runner;        ///< the critterdrive executable
+    std::string outDir;        ///< lanes' folders and the repros
+    long events = 100000;      ///< commands to send in all
+    std::uint64_t seed = 1;
+    int lanes = 30;            ///< independent series of chunks (fixed, so a seed means one campaign)
+    int jobs = 0;              ///< processes at once (0: one per core)
+    long chunkEvents = 0;      ///< commands per runner process (0: from events and lanes, 2,000-10,000)
+    double refusalShare = 0.3; ///< share of chunks that end on a line the runner must refuse
+    double timeoutSeconds = 60;///< longest wait for one answer of the runner
+    bool minimize = true;
+    int minimizeTrials = 400;  ///< runs spent shrinking each failure kind
+    std::set<FailureKind> ignored; ///< kinds passed over
+};
+
+/// One failure as found: the chunk that showed it, with the store it started from.
+struct Found {
+    Failure failure;
+    Script prefix;   ///< `set` lines that rebuild the store the chunk started with
+    Script script;   ///< the chunk's units up to the failure
+    std::uint64_t seed = 0;
+    int lane = 0, chunk = 0;
+};
+
+struct CampaignReport {
+    long events = 0;
+    int processes = 0;
+    double seconds = 0;  ///< the campaign itself, without shrinking
+    double shrinkSeconds = 0;
+    long flagsReached = 0;
+    long quietChecks = 0, backChecks = 0, dialogChecks = 0, storeHandovers = 0;
+    std::map<std::string, long> sceneCounts;  ///< state lines by scene
+    std::vector<Found> found;
+    struct Repro {
+        FailureKind kind;
+        int count = 0;           ///< times the kind was seen
+        Found first;
+        Script minimized;        ///< empty when the failure did not come back from a fresh folder
+        bool reproduced = false;
+        int trials = 0;
+        std::string file;        ///< where the repro script was written
+    };
+    std::vector<Repro> repros;
+};
+
+/// Runs the campaign and shrinks what it found.
+CampaignReport runCampaign(const CampaignOptions& options);
+/// Prints the figures and each repro.
+void printReport(const CampaignOptions& options, const CampaignReport& report, std::ostream& out);
+
+/// Replays a script on a fresh settings folder under `workDir` and checks it like a chunk; with
+/// `followUp`, a second run on the same folder must start with the store the first left.
+std::optional<Failure> replay(const CampaignOptions& options, const Script& script, std::uint64_t seed, bool followUp,
+                              const std::string& workDir);
+
+}  // namespace monkey
