@@ -5,7 +5,9 @@ CMAKE_FLAGS ?=
 # Where `make install` puts the game (DESTDIR, when given, is prepended as usual).
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build play test bench asan soak install package clean
+.PHONY: deps configure build play test bench asan soak install package clean web-deps web serve test-web
+WEB ?= build-web
+PORT ?= 8080
 
 deps:
 	@scripts/install-deps
@@ -45,5 +47,21 @@ soak: build
 	@$(BUILD)/tools/monkey/critterdrive_monkey --runner $(BUILD)/critterdrive --events $(EVENTS) --seed $(SEED) \
 		--out $(BUILD)/monkey-soak
 
+# The browser build: the libraries from Debian's source packages (built once, cached under
+# ~/.cache/critterdrive), then the game with Emscripten into $(WEB)/.
+web-deps:
+	@scripts/install-deps --web
+
+web: configure web-deps
+	@scripts/build-web $(WEB) $(BUILD) $(JOBS)
+
+# Serves $(WEB)/ on 127.0.0.1 (PORT=8080) for a browser on this machine.
+serve: web
+	@scripts/serve-web $(WEB) $(PORT)
+
+# The browser build's tests: the node runner against the desktop one, and the page in Chromium.
+test-web: build web
+	@scripts/test-web $(WEB) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(WEB)

@@ -24,3 +24,27 @@ inline LayoutFactors layoutFactors(const eng::Size& visible) {
     f.scaleMin = f.scaleX > f.scaleY ? f.scaleY : f.scaleX;
     return f;
 }
+
+/// How the race's physics follows the screen. Every body is sized by scaleMin (a design length d
+/// becomes scaleMin · d / 32 metres). On a screen larger than the design the world is the design
+/// world scaled up, and for it to move the same way speeds and accelerations (gravity, a jump's
+/// kick) grow with scaleMin too and motor torques with its fourth power (a body's mass grows with
+/// the square of its size, the lever and the acceleration with the size); with the design's
+/// forces the cars there could neither climb nor jump the obstacles grown with them. On smaller
+/// screens the forces stay the design's: the smaller cars are stronger for their size, which
+/// traps nobody, and a level keeps its length in time. Motor speeds in rad/s never change.
+struct PhysicsFactors {
+    float speed = 1.0f;
+    float acceleration = 1.0f;
+    float torque = 1.0f;
+};
+
+/// The physics factors for a layout's scaleMin (all 1 up to the design screen's size).
+inline PhysicsFactors physicsFactors(float scaleMin) {
+    const float k = scaleMin > 1.0f ? scaleMin : 1.0f;
+    PhysicsFactors f;
+    f.speed = k;
+    f.acceleration = k;
+    f.torque = k * k * k * k;
+    return f;
+}

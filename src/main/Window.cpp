@@ -10,18 +10,11 @@
 #include "engine/platform/sdl/OffscreenRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
+#include "main/DrivingButtons.h"
 #include "main/Window.h"
 #include "main/WindowMemory.h"
 
 namespace {
-
-// Where the race's driving buttons sit, so the keyboard can press them as a finger would.
-eng::VirtualFingers drivingButtons(const eng::Size& visible) {
-    const float sx = visible.width / 1024.0f;
-    const float sy = visible.height / 768.0f;
-    return {eng::Vec2(visible.width - 110.0f * sx, 110.0f * sy), eng::Vec2(visible.width - 365.0f * sx, 110.0f * sy),
-            eng::Vec2(110.0f * sx, 250.0f * sy)};
-}
 
 // A video driver named in SDL_VIDEODRIVER (offscreen, for one) is SDL's to open or refuse.
 bool haveDisplay() {

@@ -136,7 +136,7 @@ bool HelloWorld::init() {
     eng::log(kLogTag, "SELECTED THEME =%d ...  SELECTED CAR=%d ... LevelNumber=%d", selectedTheme, selectedCar,
              LevelNumber);
 
-    world = std::make_unique<b2World>(b2Vec2(0.0f, kGravityY));
+    world = std::make_unique<b2World>(b2Vec2(0.0f, kGravityY * physicsFactors(scaleMin).acceleration));
     world->SetAllowSleeping(true);
     contactListener = std::make_unique<MyContactListener>();
     world->SetContactListener(contactListener.get());
@@ -239,9 +239,17 @@ void HelloWorld::pickUpCoins() {
         coin->setTag(kPickedCoinTag);
         if (!obstacleGate) {
             obstacleGate = true;
-            course->initObstacles(world.get(), where, obstacleList);
+            // A car held up by the last drop would get the next one on top of it: stacks no
+            // jump clears. That opening's drop is skipped.
+            if (!obstaclesAhead(carBox)) course->initObstacles(world.get(), where, obstacleList);
         }
     }
+}
+
+bool HelloWorld::obstaclesAhead(const eng::Rect& carBox) const {
+    for (const eng::Sprite* obstacle : obstacleList)
+        if (obstacle->isVisible() && obstacle->getBoundingBox().getMaxX() > carBox.getMinX()) return true;
+    return false;
 }
 
 void HelloWorld::hitObstacles() {

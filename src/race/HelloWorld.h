@@ -78,6 +78,8 @@ public:
     int getRaceCoins() const { return raceCoins; }
     /// True once a pickup placed obstacles in the current 16 s period.
     bool isObstacleGateSet() const { return obstacleGate; }
+    /// Some obstacle still stands ahead of the back of the car's box.
+    bool obstaclesAhead(const eng::Rect& carBox) const;
     /// True while the animal's call must not play.
     bool isAnimalSoundLocked() const { return animalSoundLock; }
     /// The level-complete panel once shown, else null.

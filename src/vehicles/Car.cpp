@@ -57,6 +57,7 @@ void Car::init(b2World* world, eng::Node* layer, eng::Vec2 startPoint) {
     scaleY = layout.scaleY;
     scaleMean = layout.scaleMean;
     scaleMin = layout.scaleMin;
+    physics = physicsFactors(scaleMin);
 
     const CarPictures* pictures = carPictures(selectedCar);
     const CarGeometry* geometry = carGeometry(selectedCar);
@@ -167,8 +168,8 @@ void Car::init(b2World* world, eng::Node* layer, eng::Vec2 startPoint) {
                geometry->frontAxleAngle, carconst::kFrontAxleFixture, frontWheelBody, frontAxleBody, frontMotor,
                frontSlider);
 
-    frontMotor->SetMaxMotorTorque(carconst::kInitialMotorTorque);
-    rearMotor->SetMaxMotorTorque(carconst::kInitialMotorTorque);
+    frontMotor->SetMaxMotorTorque(carconst::kInitialMotorTorque * physics.torque);
+    rearMotor->SetMaxMotorTorque(carconst::kInitialMotorTorque * physics.torque);
 }
 
 b2Body* Car::getBody() { return chassisBody; }
@@ -187,6 +188,13 @@ void Car::update(float /*dt*/) {
     if (!tuning) return;
     topSpeed = tuning->topSpeed;
     const float top = static_cast<float>(topSpeed);
+    // The forward pedal taken straight after the back pedal starts the motors from rest, as it
+    // does after a release: the forward drive stops once the front motor reaches top speed, and on
+    // the cars whose rear motor climbs by the smaller step the rear one would keep part of the
+    // backward target and, after a few back-ups, drive the car backwards with forward held.
+    if (accelerating && !reversing)
+        for (b2RevoluteJoint* motor : {rearMotor, frontMotor})
+            if (motor->GetMotorSpeed() < 0.0f) motor->SetMotorSpeed(0.0f);
     if (accelerating && frontMotor->GetMotorSpeed() < top) driveForward(*tuning);
     if (reversing && frontMotor->GetMotorSpeed() > -top) driveBackward();
     if (jumping) serveJump(*tuning);
@@ -195,15 +203,15 @@ void Car::update(float /*dt*/) {
 
 void Car::driveForward(const CarTuning& tuning) {
     rearMotor->SetMotorSpeed(rearMotor->GetMotorSpeed() + tuning.rearStep);
-    rearMotor->SetMaxMotorTorque(withMargin(rearMotor->GetReactionTorque(1.0f), tuning.torqueMargin));
+    rearMotor->SetMaxMotorTorque(withMargin(rearMotor->GetReactionTorque(1.0f), tuning.torqueMargin * physics.torque));
     frontMotor->SetMotorSpeed(frontMotor->GetMotorSpeed() + tuning.frontStep);
-    frontMotor->SetMaxMotorTorque(withMargin(frontMotor->GetReactionTorque(1.0f), tuning.torqueMargin));
+    frontMotor->SetMaxMotorTorque(withMargin(frontMotor->GetReactionTorque(1.0f), tuning.torqueMargin * physics.torque));
 }
 
 void Car::driveBackward() {
     for (b2RevoluteJoint* motor : {rearMotor, frontMotor}) {
         motor->SetMotorSpeed(motor->GetMotorSpeed() - carconst::kReverseStep);
-        motor->SetMaxMotorTorque(-(motor->GetReactionTorque(1.0f) - carconst::kReverseTorqueMargin));
+        motor->SetMaxMotorTorque(-(motor->GetReactionTorque(1.0f) - carconst::kReverseTorqueMargin * physics.torque));
     }
 }
 
@@ -213,7 +221,7 @@ void Car::serveJump(const CarTuning& tuning) {
     const float rotation = chassisSprite->getRotation();
     if (rotation > 90.0f || rotation < -90.0f) chassisBody->SetTransform(chassisBody->GetPosition(), startAngle);
     const b2Vec2 velocity = chassisBody->GetLinearVelocity();
-    velY = b2Vec2(velocity.x + carconst::kJumpPushForward, velocity.y + tuning.jumpLift);
+    velY = b2Vec2(velocity.x + carconst::kJumpPushForward * physics.speed, velocity.y + tuning.jumpLift * physics.speed);
     chassisBody->SetLinearVelocity(velY);
 }
 

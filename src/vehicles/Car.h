@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "app/Layout.h"
 #include "engine/Engine.h"
 
 struct CarTuning;
@@ -101,6 +102,8 @@ public:
     float scaleMean = 0.0f;
     /// The smaller of scaleX and scaleY, set by `init`; the only factor that sizes the car.
     float scaleMin = 0.0f;
+    /// How speeds and torques follow scaleMin, set by `init`.
+    PhysicsFactors physics;
 
 private:
     void driveForward(const CarTuning& tuning);

@@ -33,13 +33,18 @@ constexpr CarShop kShop[] = {
 };
 static_assert(std::size(kShop) == kCarCount, "one shop row per car");
 
+// Car 4's blunt front meets an obstacle with its wheel and its chassis at once, so it cannot
+// climb a hay bale or a desert rock the way the other cars do and has to fly over them. A lift of
+// 42 m/s raised it 0.9 m, short of the 2.3 m bale; 60 m/s raises it 2.2 m, as high as cars 7 and 8.
+// Cars 2, 5 and 6 jump with 45 m/s (1.5 m, 2.1 m and 1.7 m from standing): with 35 m/s they stuck
+// for good at the tall desert and beach rocks that freeze on the steep slopes late in the long levels.
 constexpr CarTuning kTuning[] = {
     {35, 14.0f, 13.0f, 2.5, 35.0f},
-    {45, 6.0f, 7.0f, 0.8, 35.0f},
+    {45, 6.0f, 7.0f, 0.8, 45.0f},
     {20, 9.0f, 8.0f, 1.0, 35.0f},
-    {26, 6.0f, 7.0f, 0.8, 42.0f},
-    {25, 12.0f, 8.0f, 1.0, 35.0f},
-    {35, 6.0f, 7.0f, 0.8, 35.0f},
+    {26, 6.0f, 7.0f, 0.8, 60.0f},
+    {25, 12.0f, 8.0f, 1.0, 45.0f},
+    {35, 6.0f, 7.0f, 0.8, 45.0f},
     {20, 6.0f, 7.0f, 0.8, 35.0f},
     {28, 6.0f, 7.0f, 0.8, 35.0f},
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "RaceTestSupport.h"
 #include "race/Display.h"
@@ -57,6 +58,41 @@ TEST(RaceDrive, HoldingForwardWithCarOneReachesTheFlagOfLevelOne) {
     EXPECT_EQ(race->getDisplay()->coinLabel()->getString(), std::to_string(after.coins)) << "the HUD's counter";
     const auto heard = game.effectsHeard();
     EXPECT_NE(std::find(heard.begin(), heard.end(), "20_sound_surprise_box.mp3"), heard.end());
+}
+
+// On a screen larger than the design the world is the design world drawn bigger: measured in the
+// car's own size, a car drives as far and jumps as high there as on the design screen.
+TEST(RaceDrive, ACarDrivesAndJumpsTheSameForItsSizeOnLargerScreens) {
+    struct Figures { float scale, driven, rise; };
+    std::vector<Figures> seen;
+    for (const eng::Size size : {eng::Size(1024, 768), eng::Size(1536, 1152), eng::Size(2048, 1536)}) {
+        GameHarness::Options options;
+        options.size = size;
+        GameHarness game(options);
+        HelloWorld* race = startRace(game, 1, 7, 1);
+        ASSERT_NE(race, nullptr);
+        const float scale = race->getScaleMin();
+        game.seconds(3.0);
+        const b2Body* chassis = race->getCar()->getBody();
+        const float restY = chassis->GetPosition().y;
+        game.tap(110, 250);
+        float top = restY;
+        for (int i = 0; i < 90; ++i) {
+            game.frames(1);
+            top = std::max(top, chassis->GetPosition().y);
+        }
+        game.seconds(1.0);
+        const float startX = chassis->GetPosition().x;
+        game.down(0, kForwardX, kPedalY);
+        game.seconds(3.0);
+        game.up(0);
+        seen.push_back({scale, (chassis->GetPosition().x - startX) / scale, (top - restY) / scale});
+    }
+    for (const Figures& f : seen) {
+        SCOPED_TRACE(f.scale);
+        EXPECT_NEAR(f.driven, seen[0].driven, 0.1f * seen[0].driven);
+        EXPECT_NEAR(f.rise, seen[0].rise, 0.1f * seen[0].rise);
+    }
 }
 
 // Small phone screens shrink the car and course with scaleMin; held forward for 10 s every car

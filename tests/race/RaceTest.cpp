@@ -121,7 +121,8 @@ TEST(RaceSetUp, ScalesCarStartLogBannerAndSilentMusic) {
         EXPECT_FALSE(race->isAnimalSoundLocked());
         EXPECT_FLOAT_EQ(eng::AudioEngine::getInstance()->getBackgroundMusicVolume(), 0.0f);
         EXPECT_EQ(race->getCamera()->getTarget(), race->getCar()->getBody());
-        EXPECT_EQ(race->getWorld()->GetGravity(), b2Vec2(0, -8));
+        EXPECT_EQ(race->getWorld()->GetGravity(), b2Vec2(0, -8 * std::max(1.0f, c.scaleMin)))
+            << "on larger screens gravity follows the size of the bodies";
         EXPECT_TRUE(race->getWorld()->GetAllowSleeping());
         // Drawing order: backdrop, game layer, HUD, then the controls on top.
         const auto& children = race->getChildren();
@@ -251,6 +252,15 @@ TEST(RaceFrame, ACoinIsPickedExactlyWhenItsBoxMeetsTheCarsWhateverItsShape) {
     }
 }
 
+namespace {
+/// Moves the car 5 m past the far end of every obstacle dropped so far.
+void passObstacles(HelloWorld* race) {
+    float end = race->getCar()->getBody()->GetPosition().x;
+    for (const eng::Sprite* o : race->getObstacles()) end = std::max(end, eng::toMetres(o->getBoundingBox().getMaxX()));
+    shiftCar(race, end + 5.0f - race->getCar()->getBody()->GetPosition().x, 0.0f);
+}
+}  // namespace
+
 TEST(RaceFrame, ObstacleGateOpensEverySixteenSeconds) {
     GameHarness game;
     game.race(1, 1, 1);
@@ -266,12 +276,34 @@ TEST(RaceFrame, ObstacleGateOpensEverySixteenSeconds) {
     int coin = 0;
     for (const auto& p : pickups) {
         game.seconds(p.at - (eng::Director::getInstance()->getTotalTime() - start));
+        passObstacles(race);
         putOnCar(race, race->getCoins()[coin++]);
         game.frames(1);
         EXPECT_EQ(race->getObstacles().size(), p.obstacles) << "pickup at " << p.at << " s";
         EXPECT_TRUE(race->isObstacleGateSet());
     }
     EXPECT_EQ(race->getRaceCoins(), 6 * coin);
+}
+
+TEST(RaceFrame, NoObstaclesDropWhileTheLastOnesStillStandAhead) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 3, 1, 1);
+    ASSERT_NE(race, nullptr);
+    putOnCar(race, race->getCoins()[0]);
+    game.frames(1);
+    const std::size_t dropped = race->getObstacles().size();
+    ASSERT_GT(dropped, 0u);
+    game.seconds(16.5);
+    putOnCar(race, race->getCoins()[1]);
+    game.frames(1);
+    EXPECT_EQ(race->getObstacles().size(), dropped) << "the car stands behind the first drop";
+    EXPECT_TRUE(race->isObstacleGateSet()) << "that opening is used up";
+    game.seconds(16.0);
+    passObstacles(race);
+    game.frames(2);
+    putOnCar(race, race->getCoins()[2]);
+    game.frames(1);
+    EXPECT_GT(race->getObstacles().size(), dropped) << "past them, the next opening drops again";
 }
 
 TEST(RaceFrame, TouchingAnObstacleBlocksTheCarAndCallsOncePerLockPeriod) {

@@ -61,8 +61,8 @@ TEST(CarCatalogue, PicturesNameTheSheetFramesAndWheels) {
 
 TEST(CarCatalogue, DriveTuningRows) {
     struct Row { int top; float rear, front; double margin; float lift; };
-    const Row expected[kCarCount] = {{35, 14, 13, 2.5, 35}, {45, 6, 7, 0.8, 35}, {20, 9, 8, 1.0, 35},
-                                     {26, 6, 7, 0.8, 42},   {25, 12, 8, 1.0, 35}, {35, 6, 7, 0.8, 35},
+    const Row expected[kCarCount] = {{35, 14, 13, 2.5, 35}, {45, 6, 7, 0.8, 45}, {20, 9, 8, 1.0, 35},
+                                     {26, 6, 7, 0.8, 60},   {25, 12, 8, 1.0, 45}, {35, 6, 7, 0.8, 45},
                                      {20, 6, 7, 0.8, 35},   {28, 6, 7, 0.8, 35}};
     for (int number = 1; number <= kCarCount; ++number) {
         SCOPED_TRACE(number);

@@ -66,8 +66,19 @@ TEST(CarDrive, TargetSpeedRampsByCar) {
              for (int i = 0; i < 7; ++i) f.push_back(fwd);
              return f;
          }(),
-         {-6, -12, -18, -24, -30, -36, -23, -10, 3, 16, 29, 42, 42},
-         {-6, -12, -18, -24, -30, -36, -22, -8, 6, 20, 34, 48, 48}},
+         {-6, -12, -18, -24, -30, -36, 13, 26, 39, 39, 39, 39, 39},
+         {-6, -12, -18, -24, -30, -36, 14, 28, 42, 42, 42, 42, 42}},
+        // The rear motor climbs by the smaller step: starting forward from the backward targets
+        // would leave it at -6 with the front one at top speed, driving against it.
+        {"car 2 backward then forward",
+         2,
+         [&] {
+             auto f = repeat(back, 8);
+             for (int i = 0; i < 8; ++i) f.push_back(fwd);
+             return f;
+         }(),
+         {-6, -12, -18, -24, -30, -36, -42, -48, 7, 14, 21, 28, 35, 42, 49, 49},
+         {-6, -12, -18, -24, -30, -36, -42, -48, 6, 12, 18, 24, 30, 36, 42, 42}},
         {"car 1 both pedals: forward first, then backward", 1, repeat({true, true, false}, 2), {7, 14}, {8, 16}},
         {"car 1 released", 1, {fwd, fwd, Requests{}}, {13, 26, 0}, {14, 28, 0}},
     };
@@ -166,7 +177,7 @@ TEST(CarDrive, AccStopReturnsToZeroOnceTheCarStopsGoingForward) {
 
 TEST(CarDrive, JumpKicksTheChassisByTheCarsLift) {
     struct Case { int car; float lift; };
-    for (const Case& c : {Case{1, 35.0f}, Case{4, 42.0f}}) {
+    for (const Case& c : {Case{1, 35.0f}, Case{4, 60.0f}}) {
         SCOPED_TRACE(c.car);
         GroundedRig rig(c.car);
         Car& car = rig.car;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -123,6 +124,29 @@ void pushWindow(Uint8 event) {
     SDL_PushEvent(&e);
 }
 
+void pushFinger(Uint32 type, SDL_FingerID finger, float nx, float ny, SDL_TouchID device = 7) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = nx;
+    e.tfinger.y = ny;
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    SDL_PushEvent(&e);
+}
+
+void pushTouchMouse(Uint32 type, int x, int y) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.button.which = SDL_TOUCH_MOUSEID;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
 void click(int x, int y) {
     pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
     pushMouse(SDL_MOUSEBUTTONUP, x, y);
@@ -202,6 +226,48 @@ TEST_F(SdlPlatformTest, LeftMouseButtonIsFingerZeroInViewPointsScaledToTheWindow
     frames(1);
     ASSERT_EQ(app.touches.size(), 2u);
     EXPECT_EQ(app.touches[0], (TouchRecord{K::TouchesBegan, 0, Vec2(100, 250)})) << "window points scaled to the view";
+}
+
+TEST_F(SdlPlatformTest, TouchscreenFingersAreFingersOfTheirOwnBesideTheMouseInViewPoints) {
+    start(Size(400, 300));
+    SDL_SetWindowSize(platform->window(), 800, 600);
+    pushFinger(SDL_FINGERDOWN, 55, 0.25f, 0.5f);  // a thumb on the left holds on
+    pushTouchMouse(SDL_MOUSEBUTTONDOWN, 200, 300);  // SDL's mouse copy of that finger
+    pushFinger(SDL_FINGERDOWN, 56, 0.75f, 0.5f);
+    pushFinger(SDL_FINGERMOTION, 55, 0.3125f, 0.5f);
+    pushFinger(SDL_FINGERUP, 56, 0.75f, 0.25f);
+    pushTouchMouse(SDL_MOUSEBUTTONUP, 200, 300);
+    pushFinger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID);  // SDL's finger copy of the mouse
+    pushMouse(SDL_MOUSEBUTTONDOWN, 400, 150);
+    frames(1);
+    const std::vector<TouchRecord> expected = {{K::TouchesBegan, 1, Vec2(100, 150)},
+                                               {K::TouchesBegan, 2, Vec2(300, 150)},
+                                               {K::TouchesEnded, 2, Vec2(300, 225)},
+                                               {K::TouchesBegan, 0, Vec2(200, 225)},
+                                               {K::TouchesMoved, 1, Vec2(125, 150)}};
+    EXPECT_EQ(app.touches, expected);
+
+    app.touches.clear();
+    pushFinger(SDL_FINGERDOWN, 57, 0.5f, 0.5f);
+    pushFinger(SDL_FINGERDOWN, 57, 0.5f, 0.5f);  // a repeated press of a finger already down
+    pushFinger(SDL_FINGERUP, 99, 0.5f, 0.5f);     // a lift of a finger never seen
+    frames(2);
+    const std::vector<TouchRecord> held = {{K::TouchesBegan, 2, Vec2(200, 150)},
+                                           {K::TouchesMoved, 1, Vec2(125, 150)}, {K::TouchesMoved, 2, Vec2(200, 150)},
+                                           {K::TouchesMoved, 1, Vec2(125, 150)}, {K::TouchesMoved, 2, Vec2(200, 150)}};
+    EXPECT_EQ(app.touches, held) << "the lowest free id is reused; still fingers move together every frame";
+    EXPECT_EQ(platform->input().touchFingersDown(), 2u);
+
+    app.touches.clear();
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    frames(1);
+    std::vector<TouchRecord> cancelled = app.touches;
+    std::sort(cancelled.begin(), cancelled.end(), [](const TouchRecord& a, const TouchRecord& b) { return a.id < b.id; });
+    const std::vector<TouchRecord> gone = {{K::TouchesCancelled, 0, Vec2(200, 225)},
+                                           {K::TouchesCancelled, 1, Vec2(125, 150)},
+                                           {K::TouchesCancelled, 2, Vec2(200, 150)}};
+    EXPECT_EQ(cancelled, gone) << "the background cancels every finger, the mouse's too";
+    EXPECT_EQ(platform->input().touchFingersDown(), 0u);
 }
 
 TEST_F(SdlPlatformTest, KeysArriveAsTheGamesKeyCodesWithEscAndBackspaceAsTheBackKey) {
@@ -300,6 +366,16 @@ TEST_F(SdlPlatformTest, MessageBoxShowsOverTheGameTakesClicksAndGoesOnOk) {
     click(100, 100);
     frames(1);
     EXPECT_EQ(app.touches.size(), 2u) << "with the box gone clicks reach the game";
+
+    messageBox("", "Share cancelled");
+    pushFinger(SDL_FINGERDOWN, 5, 100.0f / 1024.0f, 100.0f / 768.0f);
+    pushFinger(SDL_FINGERUP, 5, 100.0f / 1024.0f, 100.0f / 768.0f);
+    pushFinger(SDL_FINGERDOWN, 6, float(okX) / 1024.0f, float(okY) / 768.0f);
+    pushFinger(SDL_FINGERMOTION, 6, float(okX) / 1024.0f, float(okY) / 768.0f);
+    pushFinger(SDL_FINGERUP, 6, float(okX) / 1024.0f, float(okY) / 768.0f);
+    frames(1);
+    EXPECT_FALSE(platform->messageBoxes().isShown()) << "a finger on OK closes the box";
+    EXPECT_EQ(app.touches.size(), 2u) << "fingers on a box are the box's";
 
     messageBox("", "Successfully Login");
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE);

@@ -50,6 +50,9 @@ bool alsaListsACard() {
 // Whether sound could reach anyone: a local card, or a sound server (PulseAudio, PipeWire) to
 // talk to. When in doubt the answer is yes, and SDL tries its real drivers.
 bool soundOutputPresent() {
+#ifdef __EMSCRIPTEN__
+    return true;  // a browser always has Web Audio; it waits for the player's first touch
+#endif
     if (alsaListsACard()) return true;
     const char* server = std::getenv("PULSE_SERVER");
     if (server && *server) return true;
@@ -67,6 +70,9 @@ bool soundOutputPresent() {
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void silenceAlsaErrors() {
+#ifdef __EMSCRIPTEN__
+    return;  // no ALSA in a browser, and no dlopen either
+#endif
     static const bool once = [] {
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
         // Left open: the handler has to stay in place for as long as SDL talks to ALSA.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/director/Director.h"
 #include "engine/platform/sdl/Letterbox.h"
 #include "engine/platform/sdl/MessageBoxOverlay.h"
@@ -36,8 +38,8 @@ int pedalOf(SDL_Keycode sym) {
 
 bool isJumpKey(SDL_Keycode sym) { return sym == SDLK_SPACE || sym == SDLK_UP; }
 
-Vec2 toView(int x, int y, const Size& window, const Size& view) {
-    return windowToView(Vec2(float(x), float(y)), window, view);
+Vec2 toView(float x, float y, const Size& window, const Size& view) {
+    return windowToView(Vec2(x, y), window, view);
 }
 
 }  // namespace
@@ -53,6 +55,8 @@ Vec2 SdlInput::fingerPoint(int which, const Size& view) const {
 void SdlInput::handle(const SDL_Event& e, const Size& window, const Size& view) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN: {
+            // SDL also reports a touchscreen's first finger as the mouse; it is already a finger.
+            if (e.button.which == SDL_TOUCH_MOUSEID) return;
             if (e.button.button != SDL_BUTTON_LEFT || mouseDown_ || pressEaten_) return;
             const Vec2 p = toView(e.button.x, e.button.y, window, view);
             if (overlay_ && overlay_->press(p, view)) {
@@ -65,22 +69,67 @@ void SdlInput::handle(const SDL_Event& e, const Size& window, const Size& view) 
             return;
         }
         case SDL_MOUSEMOTION:
-            if (!mouseDown_) return;
+            if (!mouseDown_ || e.motion.which == SDL_TOUCH_MOUSEID) return;
             mousePoint_ = toView(e.motion.x, e.motion.y, window, view);
             dispatcher()->handleTouchesMove({0}, {mousePoint_});
             return;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT) return;
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return;
             pressEaten_ = false;
             if (!mouseDown_) return;
             mouseDown_ = false;
             mousePoint_ = toView(e.button.x, e.button.y, window, view);
             dispatcher()->handleTouchesEnd({0}, {mousePoint_});
             return;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: fingerEvent(e, window, view); return;
         case SDL_KEYDOWN: keyDown(e.key.keysym.sym, e.key.repeat != 0, view); return;
         case SDL_KEYUP: keyUp(e.key.keysym.sym, view); return;
         default: return;
     }
+}
+
+void SdlInput::fingerEvent(const SDL_Event& e, const Size& window, const Size& view) {
+    // Fingers that SDL makes up from the mouse would repeat finger 0.
+    if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+    const auto key = std::make_pair(std::int64_t(e.tfinger.touchId), std::int64_t(e.tfinger.fingerId));
+    const Vec2 p = toView(e.tfinger.x * window.width, e.tfinger.y * window.height, window, view);
+    auto found = touches_.find(key);
+    if (e.type == SDL_FINGERDOWN) {
+        if (found != touches_.end()) return;
+        if (overlay_ && overlay_->press(p, view)) {
+            touches_[key] = TouchFinger{-1, p};
+            return;
+        }
+        int id = kFirstTouchFinger;
+        for (bool taken = true; taken && id <= kLastTouchFinger;) {
+            taken = false;
+            for (const auto& [k, f] : touches_) taken = taken || f.id == id;
+            if (taken) ++id;
+        }
+        if (id > kLastTouchFinger) return;
+        touches_[key] = TouchFinger{id, p};
+        dispatcher()->handleTouchesBegin({id}, {p});
+        return;
+    }
+    if (found == touches_.end()) return;
+    const int id = found->second.id;
+    found->second.point = p;
+    if (e.type == SDL_FINGERMOTION) return;  // every finger's move goes out once a frame, together
+    touches_.erase(found);
+    if (id >= 0) dispatcher()->handleTouchesEnd({id}, {p});
+}
+
+void SdlInput::moveTouchFingers() {
+    std::vector<int> ids;
+    std::vector<Vec2> points;
+    for (const auto& [key, f] : touches_) {
+        if (f.id < 0) continue;
+        ids.push_back(f.id);
+        points.push_back(f.point);
+    }
+    if (!ids.empty()) dispatcher()->handleTouchesMove(ids, points);
 }
 
 void SdlInput::keyDown(int sym, bool repeat, const Size& view) {
@@ -139,6 +188,7 @@ void SdlInput::keyUp(int sym, const Size& view) {
 }
 
 void SdlInput::beforeFrame(const Size& view) {
+    moveTouchFingers();
     if (!fingers_) return;
     for (int pedal = 0; pedal < PedalCount; ++pedal) {
         HeldFinger& f = pedals_[pedal];
@@ -156,6 +206,9 @@ void SdlInput::beforeFrame(const Size& view) {
 }
 
 void SdlInput::cancelAll(const Size& view) {
+    for (const auto& [key, f] : touches_)
+        if (f.id >= 0) dispatcher()->handleTouchesCancel({f.id}, {f.point});
+    touches_.clear();
     if (mouseDown_) dispatcher()->handleTouchesCancel({0}, {mousePoint_});
     mouseDown_ = false;
     pressEaten_ = false;

@@ -134,6 +134,8 @@ bool SdlPlatform::launch(Application& app) {
     Director* director = Director::getInstance();
     if (!director->getOpenGLView()) director->setOpenGLView(GLView::create(options_.fallbackTitle));
     restarted_ = true;
+    last_ = now();
+    wasAnimating_ = director->isAnimating();
     return !windowFailed_ && context_ != nullptr;
 }
 
@@ -269,33 +271,45 @@ void SdlPlatform::draw() {
                       overlay_->isShown() ? &overlay_->commands(view) : nullptr);
 }
 
+bool SdlPlatform::isIdle() const { return background_ || !Director::getInstance()->isAnimating(); }
+
+bool SdlPlatform::step() {
+    Director* director = Director::getInstance();
+    if (isIdle()) {
+        if (!pumpEvents()) return false;
+        wasAnimating_ = !isIdle();
+        if (!wasAnimating_) return true;
+        restarted_ = true;
+    }
+    const double interval = std::max(0.001, director->getAnimationInterval());
+    const double t = now();
+    double dt = t - last_;
+    last_ = t;
+    if (restarted_ || !wasAnimating_) dt = interval;
+    restarted_ = false;
+    dt = std::clamp(dt, 0.0, std::max(kMaxFrameSeconds, interval));
+    if (!frame(float(dt))) return false;
+    wasAnimating_ = director->isAnimating();
+    ++framesDrawn_;
+    return true;
+}
+
 int SdlPlatform::run(Application& app) {
     if (!launch(app)) return 1;
     Director* director = Director::getInstance();
-    double last = now();
-    double deadline = last;
-    bool wasAnimating = director->isAnimating();
+    last_ = now();
+    double deadline = last_;
+    wasAnimating_ = director->isAnimating();
     unsigned frames = 0;
     for (;;) {
-        if (background_ || !director->isAnimating()) {
-            // Nothing to draw: sleep until the window or the game has news.
-            SDL_WaitEventTimeout(nullptr, 50);
-            if (!pumpEvents()) break;
-            wasAnimating = director->isAnimating() && !background_;
-            if (!wasAnimating) continue;
-            restarted_ = true;
-        }
-        const double interval = std::max(0.001, director->getAnimationInterval());
-        const double t = now();
-        double dt = t - last;
-        last = t;
-        if (restarted_ || !wasAnimating) dt = interval;
-        restarted_ = false;
-        dt = std::clamp(dt, 0.0, std::max(kMaxFrameSeconds, interval));
-        if (!frame(float(dt))) break;
-        wasAnimating = director->isAnimating();
+        // Nothing to draw: sleep until the window or the game has news.
+        if (isIdle()) SDL_WaitEventTimeout(nullptr, 50);
+        const unsigned drawn = framesDrawn_;
+        if (!step()) break;
+        if (framesDrawn_ == drawn) continue;
         if (options_.maxFrames && ++frames >= options_.maxFrames) break;
 
+        const double interval = std::max(0.001, director->getAnimationInterval());
         deadline += interval;
         const double after = now();
         if (deadline < after - interval) deadline = after;  // fell behind: do not rush to catch up
@@ -306,6 +320,21 @@ int SdlPlatform::run(Application& app) {
     }
     if (!director->hasEnded()) director->end();
     return 0;
+}
+
+bool SdlPlatform::renewRenderer() {
+    if (!context_) return false;
+    context_->makeCurrent();
+    auto renderer = std::make_unique<GlRenderer>();
+    std::string why;
+    if (!renderer->init(&why)) {
+        error_ = "cannot draw after the GL context came back: " + why;
+        log("sdl", "%s", error_.c_str());
+        return false;
+    }
+    renderer_ = std::move(renderer);
+    log("sdl", "GL context back: pictures uploaded again");
+    return true;
 }
 
 int SdlPlatform::lastFrameDrawCalls() const { return renderer_ ? renderer_->lastFrameDrawCalls() : 0; }

@@ -72,6 +72,17 @@ public:
     /// Launches `app` and runs the frame loop until the window closes or the game ends. 0 on a clean
     /// end; 1 when launch or the window failed (reason in lastError()).
     int run(Application& app);
+    /// One pass of the frame loop after launch, for loops that the host drives (the browser's
+    /// animation frame; `run` calls it and sleeps to the next frame): while idle (background or
+    /// animation stopped) only events, else one frame whose dt is the clock's time since the last
+    /// one, one interval after a restart, at most 0.1 s. False once the game ended or the window closed.
+    bool step();
+    /// True while `step` draws nothing (in the background, or the game stopped its animation).
+    bool isIdle() const;
+    /// Frames drawn since launch.
+    unsigned framesDrawn() const { return framesDrawn_; }
+    /// Makes every GPU object afresh (after the GL context was lost and given back). False on failure.
+    bool renewRenderer();
 
     /// Context attributes, then did-finish-launching; opens the window if the game did not. False on failure.
     bool launch(Application& app);
@@ -135,6 +146,9 @@ private:
     bool closed_ = false;
     bool background_ = false;
     bool restarted_ = true;
+    bool wasAnimating_ = false;
+    double last_ = 0.0;
+    unsigned framesDrawn_ = 0;
     std::uint64_t start_ = 0;
     double firstFrameSeconds_ = 0.0;
 };
