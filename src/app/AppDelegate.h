@@ -1,7 +1,7 @@
 #pragma once
 // The application object: launch, background and foreground.
 
-#include "engine/director/Director.h"
+#include "engine/director/Application.h"
 
 class AppDelegate : public eng::Application {
 public:

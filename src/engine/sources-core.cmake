@@ -4,8 +4,13 @@ set(ENGINE_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/base/Random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene/Node.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene/Scheduler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scene/Stage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/action/Action.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/director/GLView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/director/Transition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/director/Director.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/director/Application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/director/MessageBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input/Events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/Menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/Button.cpp

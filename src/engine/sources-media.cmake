@@ -1,6 +1,9 @@
 set(ENGINE_MEDIA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/media/FileUtils.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media/Texture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/TextureCache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/SpriteFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/Animation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media/SpriteFrameCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene/Sprite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene/Label.cpp

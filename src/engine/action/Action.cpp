@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/scene/Scheduler.h"
+#include "engine/base/TimeTolerance.h"
+#include "engine/media/Animation.h"
 #include "engine/scene/Sprite.h"
 
 namespace eng {

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "engine/base/Types.h"
-#include "engine/media/Texture.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
+
+class Animation;
 
 /// Base of all actions.
 class Action {

@@ -1,6 +1,6 @@
 #include "engine/audio/Audio.h"
 
-#include "engine/media/Texture.h"
+#include "engine/media/FileUtils.h"
 
 namespace eng {
 

@@ -4,24 +4,17 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefInternal.h"
+#include "engine/base/TimeTolerance.h"
+#include "engine/input/Events.h"
+#include "engine/media/TextureCache.h"
+#include "engine/director/Transition.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/FocusRing.h"
 
 namespace eng {
 
 namespace {
-std::function<GLView*(const std::string&)>& viewFactory() {
-    static std::function<GLView*(const std::string&)> factory;
-    return factory;
-}
-
-GLContextAttrs& contextAttrs() {
-    static GLContextAttrs attrs;
-    return attrs;
-}
-
-double sanitizeSeconds(double seconds) { return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0; }
-
 // Leaves the running state; a transition takes both of its scenes with it.
 void exitScene(Scene* scene) {
     if (!scene) return;
@@ -30,91 +23,12 @@ void exitScene(Scene* scene) {
     }
     if (scene->isRunning()) scene->onExit();
 }
-
-struct MessageState {
-    std::vector<MessageRecord> shown;
-    std::function<void(const MessageRecord&)> presenter;
-};
-MessageState& messages() {
-    static auto* state = new MessageState();
-    return *state;
-}
-
-Application*& currentApplication() {
-    static Application* app = nullptr;
-    return app;
-}
 }  // namespace
 
-// --- GLView ---
-
-GLView* GLView::create(const std::string& name) {
-    GLView* view = viewFactory() ? viewFactory()(name) : new GLView(name, Size(1024.0f, 768.0f));
-    if (!view) {
-        log("engine", "the view factory made no view for '%s'", name.c_str());
-        return nullptr;
-    }
-    if (!releasePoolHolds(view)) view->autorelease();
-    return view;
-}
-
-void GLView::setFactory(std::function<GLView*(const std::string& name)> factory) { viewFactory() = std::move(factory); }
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
-GLContextAttrs GLView::getGLContextAttrs() { return contextAttrs(); }
-
-// --- transitions ---
-
-TransitionScene* TransitionScene::create(float seconds, Scene* incoming, From from) {
-    if (!incoming) {
-        log("engine", "transition without an incoming scene refused");
-        return nullptr;
-    }
-    if (dynamic_cast<TransitionScene*>(incoming)) {
-        log("engine", "a transition cannot slide in another transition; refused");
-        return nullptr;
-    }
-    auto* transition = new TransitionScene();
-    if (!transition->init()) {
-        transition->release();
-        return nullptr;
-    }
-    transition->setName("transition");
-    transition->incoming_ = incoming;
-    transition->from_ = from;
-    transition->duration_ = float(sanitizeSeconds(seconds));
-    transition->autorelease();
-    return transition;
-}
-
-void TransitionScene::draw(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) {
-    if (outgoing_) outgoing_->visit(queue, transform, opacity);
-    if (incoming_) incoming_->visit(queue, transform, opacity);
-}
-
-Vec2 TransitionScene::startOffset() const {
-    const Size size = Director::getInstance()->getVisibleSize();
-    switch (from_) {
-        case From::Right: return Vec2(size.width, 0.0f);
-        case From::Bottom: return Vec2(0.0f, -size.height);
-        case From::Top: return Vec2(0.0f, size.height);
-    }
-    return Vec2();
-}
-
-TransitionScene* TransitionMoveInR::create(float seconds, Scene* scene) {
-    return TransitionScene::create(seconds, scene, TransitionScene::From::Right);
-}
-TransitionScene* TransitionMoveInB::create(float seconds, Scene* scene) {
-    return TransitionScene::create(seconds, scene, TransitionScene::From::Bottom);
-}
-TransitionScene* TransitionMoveInT::create(float seconds, Scene* scene) {
-    return TransitionScene::create(seconds, scene, TransitionScene::From::Top);
-}
-
-// --- Director ---
-
 Director::Director() : focus_(std::make_unique<FocusRing>()) {
-    events_.setPadFallback([this](PadButton button, bool pressed) { focus_->handle(button, pressed); });
+    getEventDispatcher()->setPadFallback([this](PadButton button, bool pressed) { focus_->handle(button, pressed); });
+    Stage::setHost({[this] { return getRunningScene(); }, [this] { return getVisibleSize(); },
+                    [this] { return isChangingScene(); }, [this] { return isInTransition(); }});
 }
 
 Director* Director::getInstance() {
@@ -122,6 +36,9 @@ Director* Director::getInstance() {
     static auto* director = new Director();
     return director;
 }
+
+TextureCache* Director::getTextureCache() { return TextureCache::getInstance(); }
+EventDispatcher* Director::getEventDispatcher() { return EventDispatcher::getInstance(); }
 
 void Director::setOpenGLView(GLView* view) { view_ = view; }
 
@@ -288,11 +205,11 @@ void Director::mainLoop(float dt) {
 void Director::reset() {
     releaseLater(pending_);
     teardownRunning();
-    events_.clear();
+    getEventDispatcher()->clear();
     focus_->reset();
     queue_.clear();
     ReleasePool::drain();
-    textures_.removeAllTextures();
+    getTextureCache()->removeAllTextures();
     view_.reset();
     interval_ = 1.0 / 60.0;
     stats_ = false;
@@ -303,31 +220,6 @@ void Director::reset() {
     totalTime_ = 0.0;
     frames_ = 0;
     ReleasePool::drain();
-}
-
-// --- Application ---
-
-Application::Application() { currentApplication() = this; }
-
-Application::~Application() {
-    if (currentApplication() == this) currentApplication() = nullptr;
-}
-
-Application* Application::getInstance() { return currentApplication(); }
-
-// --- message boxes ---
-
-void messageBox(const char* text, const char* title) {
-    MessageRecord record{title ? title : "", text ? text : ""};
-    log("engine", "message box \"%s\": %s", record.title.c_str(), record.text.c_str());
-    messages().shown.push_back(record);
-    if (messages().presenter) messages().presenter(record);
-}
-
-const std::vector<MessageRecord>& shownMessages() { return messages().shown; }
-void clearShownMessages() { messages().shown.clear(); }
-void setMessageBoxPresenter(std::function<void(const MessageRecord&)> presenter) {
-    messages().presenter = std::move(presenter);
 }
 
 }  // namespace eng

@@ -2,77 +2,20 @@
 // The director: the one running scene, transitions, the frame clock, pause and the frame loop.
 // Backends tick it with `mainLoop(dt)`; game and engine code never read a wall clock.
 
-#include <functional>
 #include <memory>
-#include <string>
 
-#include "engine/input/Events.h"
-#include "engine/media/Texture.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/director/GLView.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
 
+class EventDispatcher;
 class FocusRing;
-
-/// Bits of the drawing surface a game asks for before the surface exists.
-struct GLContextAttrs {
-    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
-};
-
-/// The drawing surface. The backend decides its size; the game only names it.
-class GLView : public Ref {
-public:
-    /// A view named `name`, made by the backend's factory (a window titled `name` on desktop);
-    /// without a factory, a 1024 x 768 view. Pooled like every create().
-    static GLView* create(const std::string& name);
-    /// Installed by the backend before launch; the factory returns `new GLView(...)` (pooled or not).
-    static void setFactory(std::function<GLView*(const std::string& name)> factory);
-    /// Requested attributes; the backend reads them when it makes the surface.
-    static void setGLContextAttrs(const GLContextAttrs& attrs);
-    static GLContextAttrs getGLContextAttrs();
-
-    const std::string& getName() const { return name_; }
-    /// Size in points.
-    const Size& getFrameSize() const { return size_; }
-    /// Used by backends.
-    GLView(const std::string& name, const Size& size) : name_(name), size_(size) {}
-
-private:
-    std::string name_;
-    Size size_;
-};
-
-/// The running scene sliding in over the outgoing one. Its name is "transition".
-class TransitionScene : public Scene {
-public:
-    enum class From { Right, Bottom, Top };
-    /// `incoming` slides in from `from` over `seconds`; negative or NaN durations count as 0.
-    static TransitionScene* create(float seconds, Scene* incoming, From from);
-    Scene* getIncoming() const { return incoming_.get(); }
-    From getFrom() const { return from_; }
-    float getDuration() const { return duration_; }
-
-private:
-    friend class Director;
-    TransitionScene() = default;
-    /// Draws the outgoing scene, then the incoming one over it.
-    void draw(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) override;
-    /// Where the incoming scene starts: one screen away on the side it comes from.
-    Vec2 startOffset() const;
-    RefPtr<Scene> incoming_;
-    RefPtr<Scene> outgoing_;
-    From from_ = From::Right;
-    float duration_ = 0.5f;
-    double elapsed_ = 0.0;
-};
-
-/// Slides a scene in from the right.
-struct TransitionMoveInR { static TransitionScene* create(float seconds, Scene* scene); };
-/// Slides a scene in from the bottom.
-struct TransitionMoveInB { static TransitionScene* create(float seconds, Scene* scene); };
-/// Slides a scene in from the top.
-struct TransitionMoveInT { static TransitionScene* create(float seconds, Scene* scene); };
+class TextureCache;
+class TransitionScene;
 
 /// One per process.
 class Director {
@@ -116,8 +59,10 @@ public:
     void end();
     bool hasEnded() const { return ended_; }
 
-    TextureCache* getTextureCache() { return &textures_; }
-    EventDispatcher* getEventDispatcher() { return &events_; }
+    /// The process' picture cache (the same one the scene graph loads into).
+    TextureCache* getTextureCache();
+    /// The process' event dispatcher (the same one widgets register with).
+    EventDispatcher* getEventDispatcher();
     /// The gamepad's highlight over the running scene's widgets; it hears the pad presses no listener claims.
     FocusRing* getFocusRing() { return focus_.get(); }
 
@@ -156,33 +101,8 @@ private:
     bool ended_ = false;
     double totalTime_ = 0.0;
     unsigned frames_ = 0;
-    TextureCache textures_;
-    EventDispatcher events_;
     std::unique_ptr<FocusRing> focus_;
     RenderQueue queue_;
 };
-
-/// The application's call-backs, driven by the backend.
-class Application {
-public:
-    Application();
-    virtual ~Application();
-    /// The one application object (null before it exists).
-    static Application* getInstance();
-    /// Before the surface exists.
-    virtual void initGLContextAttrs() {}
-    virtual bool applicationDidFinishLaunching() = 0;
-    virtual void applicationDidEnterBackground() = 0;
-    virtual void applicationWillEnterForeground() = 0;
-};
-
-/// A message box. The window shows it as an overlay; every box is also recorded.
-struct MessageRecord { std::string title; std::string text; };
-void messageBox(const char* text, const char* title);
-/// Every box shown since start or the last clear.
-const std::vector<MessageRecord>& shownMessages();
-void clearShownMessages();
-/// Installed by a backend that can display boxes.
-void setMessageBoxPresenter(std::function<void(const MessageRecord&)> presenter);
 
 }  // namespace eng

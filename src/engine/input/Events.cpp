@@ -7,8 +7,8 @@
 
 #include "engine/base/CallInPlace.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
 
 namespace eng {
 
@@ -92,7 +92,7 @@ struct EventDispatcher::State {
                 ranks.emplace(r->node, -1);
             }
         if (list.size() > 1) {
-            if (const Scene* scene = Director::getInstance()->getRunningScene()) {
+            if (const Scene* scene = Stage::runningScene()) {
                 long counter = 0;
                 rankNodes(scene, ranks, counter);
             }
@@ -111,6 +111,16 @@ struct EventDispatcher::State {
 
 EventDispatcher::EventDispatcher() : state_(new State()) {}
 EventDispatcher::~EventDispatcher() { delete state_; }
+
+EventDispatcher* EventDispatcher::getInstance() {
+    // Never destroyed: nodes released during exit still unregister here.
+    static auto* dispatcher = [] {
+        auto* shared = new EventDispatcher();
+        Stage::setNodeDestroyedHook([shared](Node* node) { shared->removeEventListenersForTarget(node); });
+        return shared;
+    }();
+    return dispatcher;
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node) {
@@ -161,8 +171,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node) {
 std::size_t EventDispatcher::listenerCount() const { return state_->listeners.size(); }
 
 namespace {
-float viewHeight() { return Director::getInstance()->getVisibleSize().height; }
-bool inputBlocked() { return Director::getInstance()->isChangingScene(); }
+float viewHeight() { return Stage::visibleSize().height; }
+bool inputBlocked() { return Stage::isChangingScene(); }
 
 using OneByOneHandler = std::function<void(Touch*, Event*)> EventListenerTouchOneByOne::*;
 using AllAtOnceHandler = std::function<void(const std::vector<Touch*>&, Event*)> EventListenerTouchAllAtOnce::*;

@@ -1,6 +1,6 @@
 #pragma once
 // Touch and key input. Backends report fingers in view coordinates (points, y down, origin at
-// the top-left) to the Director; listeners receive touches whose getLocation() is in screen
+// the top-left) to the shared dispatcher; listeners receive touches whose getLocation() is in screen
 // points with y up (the space node positions use).
 //
 // Delivery order: one-by-one listeners first, by scene-graph priority (the node drawn on top
@@ -132,6 +132,9 @@ public:
 /// Routes input to listeners.
 class EventDispatcher {
 public:
+    /// The process' dispatcher, the one the backends feed and every widget registers with; a node's
+    /// listeners here are dropped when the node is destroyed.
+    static EventDispatcher* getInstance();
     /// Registers `listener` (retained) with the priority of `node`; it is removed when `node` is destroyed.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     /// Unregisters one listener (safe inside its own call-back).
@@ -156,7 +159,7 @@ public:
     bool hasPadListeners() const;
     /// Receives the pad presses and releases no listener claimed (`pressed` tells which).
     void setPadFallback(std::function<void(PadButton button, bool pressed)> fallback);
-    /// Drops every listener and finger (Director reset).
+    /// Drops every listener and finger (a reset between games).
     void clear();
 
     EventDispatcher();

@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
-#include "engine/media/Texture.h"
+#include "engine/media/FileUtils.h"
 
 namespace eng {
 

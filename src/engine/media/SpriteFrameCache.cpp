@@ -4,8 +4,9 @@
 #include <pugixml.hpp>
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/media/Texture.h"
+#include "engine/media/FileUtils.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
 
 namespace eng {
 
@@ -112,7 +113,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     } else {
         sheet.textureName = siblingName(plist, sheet.textureName);
     }
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(sheet.textureName);
+    Texture2D* texture = TextureCache::getInstance()->addImage(sheet.textureName);
     if (!texture) {
         log("media", "sheet %s: its picture %s cannot be used", plist.c_str(), sheet.textureName.c_str());
         return 0;

@@ -3,7 +3,7 @@
 #include <stb_image.h>
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
+#include "engine/media/FileUtils.h"
 
 namespace eng {
 
@@ -59,73 +59,5 @@ const std::uint8_t* Texture2D::pixelsRGBA() const {
     }
     return pixels_.empty() ? nullptr : pixels_.data();
 }
-
-// --- TextureCache ---
-
-Texture2D* TextureCache::addImage(const std::string& name) {
-    auto found = textures_.find(name);
-    if (found != textures_.end()) {
-        FileUtils::getInstance()->noteRequest(name);
-        return found->second.get();
-    }
-    Texture2D* texture = Texture2D::createFromFile(name);
-    if (!texture) return nullptr;
-    textures_.emplace(name, texture);
-    return texture;
-}
-
-Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
-    auto found = textures_.find(name);
-    return found == textures_.end() ? nullptr : found->second.get();
-}
-
-void TextureCache::removeUnusedTextures() {
-    ++purges_;
-    std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
-}
-
-void TextureCache::removeAllTextures() { textures_.clear(); }
-
-std::size_t TextureCache::count() const { return textures_.size(); }
-
-// --- SpriteFrame ---
-
-SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
-    if (!texture) return nullptr;
-    auto* frame = new SpriteFrame();
-    frame->texture_ = texture;
-    frame->rect_ = rect;
-    frame->autorelease();
-    return frame;
-}
-
-// --- Animation ---
-
-Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops) {
-    auto* animation = new Animation();
-    for (SpriteFrame* frame : frames) animation->addSpriteFrame(frame);
-    animation->delay_ = delayPerUnit;
-    animation->loops_ = loops;
-    animation->autorelease();
-    return animation;
-}
-
-Animation* Animation::create() {
-    auto* animation = new Animation();
-    animation->autorelease();
-    return animation;
-}
-
-void Animation::addSpriteFrameWithFile(const std::string& name) {
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(name);
-    if (!texture) return;
-    addSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height)));
-}
-
-void Animation::addSpriteFrame(SpriteFrame* frame) {
-    if (frame) frames_.emplace_back(frame);
-}
-
-float Animation::getDuration() const { return delay_ * float(frames_.size()) * float(loops_); }
 
 }  // namespace eng

@@ -9,7 +9,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/RenderQueue.h"
-#include "engine/scene/Sprite.h"
+#include "engine/media/FileUtils.h"
+#include "engine/scene/Label.h"
 
 namespace eng {
 

@@ -5,9 +5,9 @@
 
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/scene/Stage.h"
 
 namespace eng {
 
@@ -27,7 +27,7 @@ Node::Node() = default;
 
 Node::~Node() {
     scheduler().forget(this);
-    if (auto* dispatcher = Director::getInstance()->getEventDispatcher()) dispatcher->removeEventListenersForTarget(this);
+    Stage::nodeDestroyed(this);
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -347,7 +347,7 @@ void Node::visitContents(RenderQueue& queue, const AffineTransform& transform, s
 namespace {
 // Full screen, with the position naming the lower-left corner and scaling pivoting on the centre.
 void makeFullScreen(Node* node) {
-    node->setContentSize(Director::getInstance()->getVisibleSize());
+    node->setContentSize(Stage::visibleSize());
     node->setAnchorPoint(Vec2(0.5f, 0.5f));
     node->setIgnoreAnchorPointForPosition(true);
 }

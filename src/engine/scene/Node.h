@@ -172,6 +172,10 @@ public:
     void setShaderProgram(ShaderKind shader) { shader_ = shader; }
     ShaderKind getShaderProgram() const { return shader_; }
 
+    /// Stops the actions and schedules of this node and of every descendant (a screen being
+    /// replaced stops at once, before it leaves the screen).
+    void cleanupRecursive();
+
     /// A free slot for the owner (the engine never reads it).
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
@@ -187,12 +191,9 @@ protected:
     virtual Node* childContainer() { return this; }
 
 private:
-    friend class Director;
     friend class detail::Scheduler;
     void attachChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
-    /// Stops the actions and schedules of this node and of every descendant.
-    void cleanupRecursive();
     void sortChildren() const;
 
     Node* parent_ = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/scene/Scheduler.h"
 
+#include "engine/action/Action.h"
+
 #include <algorithm>
 #include <cmath>
 

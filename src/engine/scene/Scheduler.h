@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/Action.h"
+#include "engine/base/TimeTolerance.h"
 #include "engine/scene/Node.h"
 
 namespace eng::detail {
-
-/// Sums of frame times within this much of a duration count as having reached it.
-inline constexpr double kTimeTolerance = 1e-6;
 
 class Scheduler {
 public:

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/director/Director.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
 #include "engine/render/RenderQueue.h"
 
 namespace eng {
@@ -71,7 +72,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setTexture(const std::string& file) {
-    setTexture(Director::getInstance()->getTextureCache()->addImage(file));
+    setTexture(TextureCache::getInstance()->addImage(file));
 }
 
 void Sprite::setTexture(Texture2D* texture) {

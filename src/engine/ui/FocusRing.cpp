@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/director/Director.h"
 #include "engine/render/RenderQueue.h"
+#include "engine/scene/Stage.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/WidgetTouch.h"
 
 namespace eng {
@@ -60,7 +62,7 @@ bool onScreen(const Node* node, const Rect& screen) {
     return FocusRing::screenBox(node).intersectsRect(screen);
 }
 
-EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+EventDispatcher* dispatcher() { return EventDispatcher::getInstance(); }
 
 // Four untextured quads framing `box`, `gap` points out from it and `width` points wide.
 void frame(RenderQueue& queue, const Rect& box, float gap, float width, Color4B color) {
@@ -93,10 +95,10 @@ Rect FocusRing::screenBox(const Node* node) {
 
 std::vector<Node*> FocusRing::reachable() {
     std::vector<Node*> found;
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene || dynamic_cast<TransitionScene*>(scene)) return found;
+    Scene* scene = Stage::runningScene();
+    if (!scene || Stage::isInTransition()) return found;
     collect(scene, found);
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Stage::visibleSize();
     const Rect screen(0, 0, visible.width, visible.height);
     std::vector<Node*> out;
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -127,7 +129,7 @@ bool FocusRing::refocus() {
     focused_.reset();
     if (all.empty()) return false;
     // A fresh screen starts on its biggest widget (its main button), the one nearer the middle of equals.
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Stage::visibleSize();
     const Vec2 middle(visible.width * 0.5f, visible.height * 0.5f);
     Node* best = nullptr;
     float bestArea = -1.0f, bestDistance = INFINITY;
@@ -172,7 +174,7 @@ void FocusRing::handle(PadButton button, bool pressed) {
         else dispatcher()->handleKeyReleased(KeyCode::Back);
         return;
     }
-    const float h = Director::getInstance()->getVisibleSize().height;
+    const float h = Stage::visibleSize().height;
     if (button == PadButton::A && !pressed) {
         if (!tapDown_) return;
         tapDown_ = false;

@@ -1,7 +1,6 @@
 #include "engine/ui/Menu.h"
 
 #include "engine/base/CallInPlace.h"
-#include "engine/director/Director.h"
 #include "engine/ui/WidgetTouch.h"
 
 namespace eng {

@@ -1,10 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/director/Director.h"
 #include "engine/render/RenderQueue.h"
-#include "engine/scene/Scheduler.h"
-#include "engine/ui/Menu.h"
+#include "engine/base/TimeTolerance.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/WidgetTouch.h"
 
 namespace eng::ui {
@@ -106,7 +105,7 @@ void ScrollView::onEnter() {
     listener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
     listener->onTouchEnded = [this](Touch*, Event*) { touchEnded(); };
     listener->onTouchCancelled = [this](Touch*, Event*) { touchEnded(); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 bool ScrollView::touchBegan(Touch* touch) {

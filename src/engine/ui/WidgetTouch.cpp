@@ -1,7 +1,7 @@
 #include "engine/ui/WidgetTouch.h"
 
 #include "engine/scene/Sprite.h"
-#include "engine/ui/Menu.h"
+#include "engine/ui/ScrollView.h"
 
 namespace eng::detail {
 

@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/director/Director.h"
 #include "engine/input/Events.h"
 #include "engine/scene/Node.h"
 
@@ -38,7 +37,7 @@ void listenForTouches(Widget* widget) {
     listener->onTouchMoved = [widget](Touch* t, Event*) { widget->touchMoved(t); };
     listener->onTouchEnded = [widget](Touch* t, Event*) { widget->touchEnded(t, false); };
     listener->onTouchCancelled = [widget](Touch* t, Event*) { widget->touchEnded(t, true); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, widget);
+    EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(listener, widget);
 }
 
 /// Puts a picture of `file` (none when empty) in `slot` as a child of `owner`, then sizes the

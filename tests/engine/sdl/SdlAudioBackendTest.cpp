@@ -9,7 +9,7 @@
 
 #include "SdlFixtures.h"
 #include "engine/base/Log.h"
-#include "engine/media/Texture.h"
+#include "engine/media/FileUtils.h"
 #include "engine/platform/sdl/SdlAudioBackend.h"
 
 using namespace eng;

@@ -5,7 +5,10 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Random.h"
-#include "engine/media/Texture.h"
+#include "engine/director/GLView.h"
+#include "engine/media/FileUtils.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/media/TextureCache.h"
 
 namespace eng {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/input/Events.h"
 

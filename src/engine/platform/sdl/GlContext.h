@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
 
 struct SDL_Window;
 

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/Texture.h"
 #include "engine/platform/sdl/Letterbox.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
 namespace eng {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/media/Texture.h"
+#include "engine/media/FileUtils.h"
 
 namespace eng {
 

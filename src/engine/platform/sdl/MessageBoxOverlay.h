@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/base/Ref.h"
-#include "engine/director/Director.h"
+#include "engine/director/MessageBox.h"
 #include "engine/render/RenderQueue.h"
-#include "engine/scene/Sprite.h"
+#include "engine/scene/Label.h"
 
 namespace eng {
 

@@ -6,9 +6,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/director/GLView.h"
 #include "engine/platform/sdl/GlContext.h"
 #include "engine/platform/sdl/GlRenderer.h"
 #include "engine/platform/sdl/PngFile.h"
+#include "engine/scene/Label.h"
 
 namespace eng {
 

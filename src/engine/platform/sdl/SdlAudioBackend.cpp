@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/media/Texture.h"
+#include "engine/media/FileUtils.h"
 
 namespace eng {
 

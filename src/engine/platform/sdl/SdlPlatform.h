@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/director/Application.h"
 #include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/director/MessageBox.h"
 #include "engine/platform/sdl/SdlGamepad.h"
 #include "engine/platform/sdl/SdlInput.h"
 
