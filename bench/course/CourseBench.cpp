@@ -7,7 +7,7 @@
 
 #include "EngineScope.h"
 #include "HeapCounter.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "course/TerrainLayer.h"
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "RaceTestSupport.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "course/TerrainLayer.h"
 
 using namespace racetest;
@@ -166,7 +166,8 @@ static void raceFramesAfterObstacleSpawns(benchmark::State& state, bool wholeFra
     int wiggle = 0;
     for (auto _ : state) {
         const b2Vec2 car = race->getCar()->getBody()->GetPosition();
-        course->initObstaclesVariant(race->getWorld(), eng::Vec2(car.x * 32.0f, car.y * 32.0f + 100.0f), spawned, 4, 1);
+        course->initObstaclesVariant(race->getWorld(), race->getCar()->lastPosition,
+                                     eng::Vec2(car.x * 32.0f, car.y * 32.0f + 100.0f), spawned, 4, 1);
         ++spawns;
         std::vector<double>* samples = spawns == 1 ? &afterFirst : spawns == 10 ? &afterTenth : nullptr;
         for (int f = 0; f < 120; ++f) {

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "vehicles/Car.h"
@@ -36,7 +36,7 @@ void carUpdate(benchmark::State& state) {
     for (auto _ : state) {
         if (cycle) car.accelerate((frame++ & 3u) != 3u);
         car.update(1.0f / 60);
-        benchmark::DoNotOptimize(globalCar);
+        benchmark::DoNotOptimize(car.lastPosition);
     }
     layer.reset();
     eng::Director::getInstance()->reset();

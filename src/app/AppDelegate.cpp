@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
+#include "core/SoundSwitch.h"
 #include "engine/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "kit/PluginKit.h"
@@ -58,7 +59,7 @@ void AppDelegate::applicationWillEnterForeground() {
     if (!stored::isSound.get()) {
         audio->pauseBackgroundMusic();
     } else if (!audio->isBackgroundMusicPlaying()) {
-        audio->playBackgroundMusic(kMenuMusic, true);
+        audio->playBackgroundMusic(soundswitch::kMenuMusic, true);
         audio->setEffectsVolume(1.0f);
     } else {
         audio->resumeBackgroundMusic();

@@ -21,5 +21,3 @@ AppDelegate* critterdrive_app_init(void* env, void* activity);
 
 /// Name of the view made when the engine has none.
 inline constexpr const char* kViewName = "Car Game";
-/// The menus' background music.
-inline constexpr const char* kMenuMusic = "21_loop_music.mp3";

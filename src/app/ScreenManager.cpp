@@ -1,65 +1,46 @@
 #include "app/ScreenManager.h"
 
-#include "app/GameState.h"
-#include "engine/Engine.h"
-#include "engine/store/SettingsStore.h"
+#include "core/GameState.h"
+#include "core/Navigation.h"
+#include "menus/ChooseCar.h"
 #include "menus/ChooseLevel.h"
 #include "menus/ChooseTheme.h"
 #include "menus/Splash.h"
 #include "race/HelloWorld.h"
-#include "vehicles/ChooseCar.h"
 
 namespace {
-constexpr float kSlideSeconds = 0.5f;
-
-enum class Purge { No, Yes };
-
-// Between screens nothing is moving yet: the settings store folds its log here, off the frames.
-void foldStoreLog() { eng::UserDefault::getInstance()->store().checkpoint(); }
-
-// The shared shape of the forward moves: no scene yet → show at once; otherwise purge (when
-// asked), build, slide in.
-template <class Transition, class Build>
-void slideTo(Build build, Purge purge) {
-    auto* director = eng::Director::getInstance();
-    if (!director->getRunningScene()) {
-        ScreenManager::goToScene(build());
-        return;
-    }
-    foldStoreLog();
-    if (purge == Purge::Yes) director->getTextureCache()->removeUnusedTextures();
-    director->replaceScene(Transition::create(kSlideSeconds, build()));
+// A race always starts with its flag not yet placed.
+eng::Scene* buildRace() {
+    endFlagStaus = false;
+    return HelloWorld::createScene();
 }
+
+// Screens may ask for one another before anyone has called into this file.
+const bool registeredAtStart = (ScreenManager::registerScreens(), true);
 }  // namespace
 
-void ScreenManager::onSplash() { slideTo<eng::TransitionMoveInR>(&Splash::createScene, Purge::Yes); }
-
-void ScreenManager::onSplashSimple() { goToScene(Splash::createScene()); }
-
-void ScreenManager::onChooseTheme() { slideTo<eng::TransitionMoveInB>(&ChooseTheme::createScene, Purge::No); }
-
-void ScreenManager::onChooseCar() { slideTo<eng::TransitionMoveInB>(&ChooseCar::createScene, Purge::Yes); }
-
-void ScreenManager::onLevelSelect() { slideTo<eng::TransitionMoveInB>(&ChooseLevel::createScene, Purge::Yes); }
-
-void ScreenManager::onRace() {
-    endFlagStaus = false;
-    slideTo<eng::TransitionMoveInB>(&HelloWorld::createScene, Purge::Yes);
+void ScreenManager::registerScreens() {
+    using nav::From;
+    using nav::Screen;
+    nav::registerScreen(Screen::Splash, {&Splash::createScene, From::Right, true});
+    nav::registerScreen(Screen::ChooseTheme, {&ChooseTheme::createScene, From::Bottom, false});
+    nav::registerScreen(Screen::ChooseCar, {&ChooseCar::createScene, From::Bottom, true});
+    nav::registerScreen(Screen::ChooseLevel, {&ChooseLevel::createScene, From::Bottom, true});
+    nav::registerScreen(Screen::Race, {&buildRace, From::Bottom, true});
 }
 
-void ScreenManager::goToScene(eng::Scene* scene) {
-    if (!scene) return;
-    foldStoreLog();
-    auto* director = eng::Director::getInstance();
-    director->getTextureCache()->removeUnusedTextures();
-    if (director->getRunningScene())
-        director->replaceScene(scene);
-    else
-        director->runWithScene(scene);
-}
+void ScreenManager::onSplash() { nav::go(nav::Screen::Splash); }
 
-void ScreenManager::backTo(eng::Scene* scene) {
-    if (!scene) return;
-    foldStoreLog();
-    eng::Director::getInstance()->replaceScene(eng::TransitionMoveInT::create(kSlideSeconds, scene));
-}
+void ScreenManager::onSplashSimple() { nav::go(nav::Screen::Splash, nav::Arrival::Plain); }
+
+void ScreenManager::onChooseTheme() { nav::go(nav::Screen::ChooseTheme); }
+
+void ScreenManager::onChooseCar() { nav::go(nav::Screen::ChooseCar); }
+
+void ScreenManager::onLevelSelect() { nav::go(nav::Screen::ChooseLevel); }
+
+void ScreenManager::onRace() { nav::go(nav::Screen::Race); }
+
+void ScreenManager::goToScene(eng::Scene* scene) { nav::show(scene); }
+
+void ScreenManager::backTo(eng::Scene* scene) { nav::showBack(scene); }

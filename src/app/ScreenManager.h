@@ -1,6 +1,7 @@
 #pragma once
-// Moves the game from one full-screen scene to the next. Every move builds the target scene
-// afresh and replaces the running one; none pushes.
+// The only place that knows every screen: registers each screen's builder and forward entrance
+// with Navigation, and keeps the named moves the application, the runner and the tests start
+// from. Screens themselves move through nav::go by id.
 
 namespace eng {
 class Scene;
@@ -8,6 +9,9 @@ class Scene;
 
 class ScreenManager {
 public:
+    /// Registers every screen with Navigation (idempotent; also done before main).
+    static void registerScreens();
+
     /// Main menu; slides in from the right (purging unused textures first) when a scene runs.
     static void onSplash();
     /// Main menu by a plain replacement; purges after building it.

@@ -3,29 +3,37 @@
 // physics ground edges that follows the view, the start and finish walls, the coins and the
 // finish flag, and the obstacles dropped during the race. Positions are course points (this
 // node's space); physics positions are course points / 32.
+//
+// The layer is the owner and the face the race and the tests use; the work lives in its pieces:
+// TerrainProfile (key points and strips), GroundWindow (the live edges), CourseItems (walls,
+// coins, flag) and CourseObstacles (spawns and freezes).
 
 #include <box2d/box2d.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "course/CourseItems.h"
+#include "course/CourseObstacles.h"
+#include "course/GroundWindow.h"
+#include "course/TerrainProfile.h"
 #include "engine/Engine.h"
 
 /// The course node. Owned by the scene graph; bodies and fixtures belong to the race's world.
 class TerrainLayer : public eng::Node {
 public:
     /// Number of hill key points.
-    static constexpr int kKeyPointCount = 20000;
+    static constexpr int kKeyPointCount = course::TerrainProfile::kKeyPointCount;
     /// Vertices in each strip array (two per key point).
-    static constexpr int kVertexCount = 2 * kKeyPointCount;
+    static constexpr int kVertexCount = course::TerrainProfile::kVertexCount;
     /// Vertices drawn per strip each frame.
-    static constexpr int kDrawnVertexCount = 163;
+    static constexpr int kDrawnVertexCount = course::TerrainProfile::kDrawnVertexCount;
     /// Most live ground edges the course can hold (the window is capped to it).
-    static constexpr int kEdgeCapacity = 512;
+    static constexpr int kEdgeCapacity = course::GroundWindow::kEdgeCapacity;
     /// Multi-ball slots.
-    static constexpr int kBallSlots = 10;
+    static constexpr int kBallSlots = course::CourseObstacles::kBallSlots;
     /// Single-obstacle slots A..D.
-    static constexpr int kObstacleSlots = 4;
+    static constexpr int kObstacleSlots = course::CourseObstacles::kObstacleSlots;
 
     /// A course for the current `selectedTheme` and visible size, handed to the release pool; null if set-up fails.
     static TerrainLayer* create();
@@ -40,13 +48,13 @@ public:
     void updatePhysics(int first, int end);
     /// Lays out every coin (appended to `coinList`), the finish flag and the finish wall; sets `endFlagStaus`.
     void generateItems(std::vector<eng::Sprite*>& coinList);
-    /// Builds the start wall; `node` is not used (the wall sprite joins the course itself).
-    void putColliders(b2World* world, eng::Node* node);
-    /// Drops the current theme's obstacles ahead of `globalCar` at the coin's height (only `coinPosition.y` is read).
-    void initObstacles(b2World* world, eng::Vec2 coinPosition, std::vector<eng::Sprite*>& obstacleList);
+    /// Builds the start wall (its sprite joins the course itself).
+    void putColliders(b2World* world);
+    /// Drops the current theme's obstacles ahead of `carPosition` (metres) at the coin's height (only `coinPosition.y` is read).
+    void initObstacles(b2World* world, b2Vec2 carPosition, eng::Vec2 coinPosition, std::vector<eng::Sprite*>& obstacleList);
     /// Spawns one given variant (and umbrella set, beach only) of the current theme; what `initObstacles` runs after its draw.
-    void initObstaclesVariant(b2World* world, eng::Vec2 coinPosition, std::vector<eng::Sprite*>& obstacleList,
-                              int variant, int umbrellaSet);
+    void initObstaclesVariant(b2World* world, b2Vec2 carPosition, eng::Vec2 coinPosition,
+                              std::vector<eng::Sprite*>& obstacleList, int variant, int umbrellaSet);
     /// Makes `body` static (a delayed freeze; never inside a world step).
     void changeGravityOfObstacles(b2Body* body);
     /// Makes both bodies static.
@@ -54,27 +62,27 @@ public:
     /// Makes the three bodies static.
     void changeGravityOfObstacles3(b2Body* first, b2Body* second, b2Body* third);
     /// The start wall's fixture once `putColliders` ran (the finish wall's before it); null before, or on a collapsed screen.
-    b2Fixture* getFixtureCollider() const { return colliderFixture; }
+    b2Fixture* getFixtureCollider() const { return items.collider(); }
     /// The finish flag, or null while none is placed.
-    eng::Sprite* getEngFalgSprite() const { return endFlagSprite; }
+    eng::Sprite* getEngFalgSprite() const { return items.flag(); }
 
     // --- read-only views (tests, benchmarks) ---
     /// Key point `i` (0 .. 19999), course points.
-    const eng::Vec2& getKeyPoint(int i) const { return keyPoints[i]; }
+    const eng::Vec2& getKeyPoint(int i) const { return profile.keyPoint(i); }
     /// Road strip vertices, `kVertexCount` of them, course points.
-    const eng::Vec2* getGroundVertices() const { return groundVertices; }
+    const eng::Vec2* getGroundVertices() const { return profile.groundVertices(); }
     /// Road strip texture coordinates, `kVertexCount` of them.
-    const eng::Vec2* getGroundTexCoords() const { return groundTexCoords; }
+    const eng::Vec2* getGroundTexCoords() const { return profile.groundTexCoords(); }
     /// Grass strip vertices, `kVertexCount` of them, course points.
-    const eng::Vec2* getGrassVertices() const { return grassVertices; }
+    const eng::Vec2* getGrassVertices() const { return profile.grassVertices(); }
     /// Grass strip texture coordinates, `kVertexCount` of them.
-    const eng::Vec2* getGrassTexCoords() const { return grassTexCoords; }
+    const eng::Vec2* getGrassTexCoords() const { return profile.grassTexCoords(); }
     /// Number of live ground edges.
-    int getEdgeFixtureCount() const { return edgeCount; }
+    int getEdgeFixtureCount() const { return ground.count(); }
     /// Live edge `k`, oldest first (0 .. count − 1).
-    b2Fixture* getEdgeFixture(int k) const { return edgeFixtures[(edgeHead + k) % kEdgeCapacity]; }
+    b2Fixture* getEdgeFixture(int k) const { return ground.edge(k); }
     /// Ground edges kept alive each frame.
-    int getEdgeWindow() const { return edgeWindow; }
+    int getEdgeWindow() const { return ground.window(); }
     /// The road texture; null when the picture is missing.
     eng::Texture2D* getGroundTexture() const { return groundTexture; }
     /// The grass texture; null when the picture is missing.
@@ -84,17 +92,17 @@ public:
     /// The ground body's user data: an empty child with tag 4.
     eng::Node* getGroundMarker() const { return groundMarker; }
     /// Visible width / 1024.
-    float getLayoutScaleX() const { return scaleX; }
+    float getLayoutScaleX() const { return layout.scaleX; }
     /// Visible height / 768.
-    float getLayoutScaleY() const { return scaleY; }
+    float getLayoutScaleY() const { return layout.scaleY; }
     /// The smaller layout factor (the obstacles' and coins' sprite scale).
-    float getLayoutScaleMin() const { return scaleMin; }
+    float getLayoutScaleMin() const { return layout.scaleMin; }
     /// The latest spawn's slot A..D sprite, or null.
-    eng::Sprite* getObstacleSprite(int slot) const { return obstacleSprites[slot]; }
+    eng::Sprite* getObstacleSprite(int slot) const { return obstacles.obstacleSprite(slot); }
     /// The latest multi-ball spawn's body in ball slot `i`, or null.
-    b2Body* getBallBody(int i) const { return ballBodies[i]; }
+    b2Body* getBallBody(int i) const { return obstacles.ballBody(i); }
     /// The latest multi-ball spawn's sprite in ball slot `i`, or null.
-    eng::Sprite* getBallSprite(int i) const { return ballSprites[i]; }
+    eng::Sprite* getBallSprite(int i) const { return obstacles.ballSprite(i); }
     /// The first vertex the strips draw from for a course x position (clamped so 163 vertices fit).
     static int firstDrawnVertex(float courseX);
 
@@ -111,43 +119,16 @@ public:
 private:
     TerrainLayer();
 
-    void loadTextures();
-    void placeFinish(int m);
-    eng::Sprite* addWallSprite();
-    /// A stop wall at `xMetres`: the fixed box, stretched where needed to reach from below the
-    /// road there to well above anything the car can reach, on every aspect ratio.
-    b2Fixture* buildWall(b2World* physicsWorld, eng::Sprite* wallSprite, float xMetres);
-    /// Lowest and highest road height (points) of the key points around course x (points).
-    void roadSpanNear(float x, float& low, float& high) const;
-    void scheduleFreeze(float delay, b2Body* const* bodies, int count);
-
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float scaleMin = 1.0f;
-    eng::Size visibleSize;
-    b2Fixture* colliderFixture = nullptr;
-    b2Fixture* edgeFixtures[kEdgeCapacity] = {};
-    int edgeHead = 0;
-    int edgeCount = 0;
-    eng::Sprite* endFlagSprite = nullptr;
-    b2BodyDef ballBodyDefs[kBallSlots];
-    b2Body* ballBodies[kBallSlots] = {};
-    b2CircleShape ballShapes[kBallSlots];
-    b2FixtureDef ballFixtureDefs[kBallSlots];
-    eng::Sprite* ballSprites[kBallSlots] = {};
-    float ballOffsets[kBallSlots] = {};
+    course::CourseLayout layout;
+    course::TerrainProfile profile;
+    course::GroundWindow ground;
+    course::CourseItems items;
+    course::CourseObstacles obstacles;
     eng::Node* groundMarker = nullptr;
-    int edgeWindow = 0;
-    eng::Vec2 keyPoints[kKeyPointCount];
-    eng::Vec2 groundVertices[kVertexCount];
-    eng::Vec2 groundTexCoords[kVertexCount];
-    eng::Vec2 grassVertices[kVertexCount];
-    eng::Vec2 grassTexCoords[kVertexCount];
     eng::Texture2D* grassTexture = nullptr;
     eng::Texture2D* groundTexture = nullptr;
     eng::RefPtr<eng::Sprite> grassHolder;
     eng::RefPtr<eng::Sprite> groundHolder;
-    eng::Sprite* obstacleSprites[kObstacleSlots] = {};
     b2Body* groundBody = nullptr;
     b2World* world = nullptr;
     eng::StripCommand drawCommand;

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/store/SettingsStore.h"
@@ -322,8 +322,8 @@ std::string Runner::stateJson() {
 
     state["globals"] = Json{{"selectedTheme", selectedTheme}, {"selectedCar", selectedCar},
                             {"LevelNumber", LevelNumber},     {"levelClear", levelClear},
-                            {"moveState", moveState},         {"accStop", accStop},
-                            {"_touchOnGrass", _touchOnGrass}, {"endFlagStaus", bool(endFlagStaus)},
+                            {"moveState", int(moveState)},    {"accStop", int(accStop)},
+                            {"_touchOnGrass", int(_touchOnGrass)}, {"endFlagStaus", bool(endFlagStaus)},
                             {"indicateDevice", indicateDevice}, {"isCBInterShow", isCBInterShow},
                             {"AlertIndex", AlertIndex},       {"RingIndex", RingIndex}};
 

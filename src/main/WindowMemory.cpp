@@ -1,6 +1,6 @@
 #include "main/WindowMemory.h"
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "main/Runner.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/DesktopActivity.h"
+#include "core/DesktopActivity.h"
 #include "engine/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "main/InstallPaths.h"

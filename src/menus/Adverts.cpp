@@ -1,6 +1,6 @@
 #include "menus/Adverts.h"
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "menus/KitPump.h"
 
 namespace adverts {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 namespace {
 constexpr const char* kMoneySound = "26_sound_money_earned.mp3";

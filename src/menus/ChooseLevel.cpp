@@ -3,9 +3,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/GameState.h"
-#include "app/ScreenManager.h"
-#include "app/ScreenScene.h"
+#include "core/GameState.h"
+#include "core/Navigation.h"
+#include "core/ScreenScene.h"
 
 namespace {
 // Design points of the tiles of levels 1 to 9; each number shares its tile's place.
@@ -27,7 +27,24 @@ constexpr float kNumberSize = 34;
 // The note, in the stage panel's own points, and its pop: grow, dip, settle.
 constexpr float kNoteX = 665, kNoteY = 196;
 constexpr float kNoteGrow = 0.4f, kNoteDip = 0.3f, kNoteDipScale = 0.93f;
+
+void backToCar() { nav::go(nav::Screen::ChooseCar, nav::Arrival::Back); }
+
+constexpr MenuScreenTraits kTraits = {
+    .background = MenuScreen::kSelectBackground,
+    .coinCounter = true,
+    .title = "levelscreen.png", .titleX = 535, .titleY = 662,
+    .loadingOverlay = true, .loadingOverlayZ = 150,
+    .showsBanner = true,
+    .interstitialDelay = 2.0f,
+    .moreGamesPulses = true,
+    .dimBlocksPanel = true,
+    .home = &backToCar,
+    .backKey = &backToCar,
+    .alerts = AlertSet::Level};
 }  // namespace
+
+ChooseLevel::ChooseLevel() : MenuScreen(Kind::LevelSelection, kTraits) {}
 
 ChooseLevel::Tile ChooseLevel::tileOf(int theme, int level) {
     if (stored::levelCompleted(theme, level).get()) return Tile::Passed;
@@ -111,9 +128,9 @@ void ChooseLevel::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::E
 
 void ChooseLevel::startLevel(int level) {
     // A jump lock left by a race quit mid-jump must not carry into the new race.
-    _touchOnGrass = 0;
+    _touchOnGrass = JumpLock::Open;
     LevelNumber = level;
     // Input stays off while the screen slides away, so no second race or back move starts.
     TouchStatus(false);
-    ScreenManager::onRace();
+    nav::go(nav::Screen::Race);
 }

@@ -31,7 +31,7 @@ public:
     static eng::Scene* createScene();
     /// A set-up layer, or null when the base layer failed.
     static ChooseLevel* create();
-    ChooseLevel() : MenuScreen(Kind::LevelSelection) {}
+    ChooseLevel();
 
     /// The panel, then the dim overlay and alerts.
     void addMenuItem() override;

@@ -3,10 +3,10 @@
 #include <iterator>
 #include <string>
 
-#include "app/AdmobHelper.h"
-#include "app/GameState.h"
-#include "app/ScreenManager.h"
-#include "app/ScreenScene.h"
+#include "core/AdmobHelper.h"
+#include "core/GameState.h"
+#include "core/Navigation.h"
+#include "core/ScreenScene.h"
 
 namespace {
 // Theme 1..8: its picture and its price in coins (0: open from the start, no padlock or price).
@@ -48,7 +48,22 @@ constexpr float kPulseSeconds = 0.2f;
 constexpr float kPulseScale = 0.95f;
 
 std::string priceText(int price) { return "COST $" + std::to_string(price); }
+
+void homeToSplash() { nav::go(nav::Screen::Splash, nav::Arrival::Plain); }
+void backToSplash() { nav::go(nav::Screen::Splash, nav::Arrival::Back); }
+
+constexpr MenuScreenTraits kTraits = {
+    .background = MenuScreen::kSelectBackground,
+    .coinCounter = true,
+    .title = "scene_text.png", .titleX = 535, .titleY = 662,
+    .showsBanner = true,
+    .moreGamesPulses = true,
+    .home = &homeToSplash,
+    .backKey = &backToSplash,
+    .alerts = AlertSet::Shop};
 }  // namespace
+
+ChooseTheme::ChooseTheme() : MenuScreen(Kind::ThemeSelection, kTraits) {}
 
 int ChooseTheme::priceOf(int theme) { return valid(theme) ? kThemes[theme - 1].price : 0; }
 
@@ -205,4 +220,4 @@ void ChooseTheme::onUIButtonClick(eng::ui::Button* sender) {
     alertShow(2);
 }
 
-void ChooseTheme::Next_Wait() { ScreenManager::onChooseCar(); }
+void ChooseTheme::Next_Wait() { nav::go(nav::Screen::ChooseCar); }

@@ -30,7 +30,7 @@ public:
     static eng::Scene* createScene();
     /// A set-up layer, or null when the base layer failed.
     static ChooseTheme* create();
-    ChooseTheme() : MenuScreen(Kind::ThemeSelection) {}
+    ChooseTheme();
 
     /// The panel, the share note, the theme row with padlocks and prices, the first half of the
     /// scroll hint, then the dim overlay and alerts.
@@ -45,7 +45,7 @@ public:
     /// one (alert 2), or shows alert 1 when coins are short. Ignored under the dim overlay and
     /// once a theme has been chosen.
     void onUIButtonClick(eng::ui::Button* sender);
-    /// ScreenManager::onChooseCar().
+    /// nav::go(ChooseCar).
     void Next_Wait() override;
 
     /// The row of themes (owned by the layer).

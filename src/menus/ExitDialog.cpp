@@ -1,7 +1,7 @@
 #include "menus/ExitDialog.h"
 
-#include "app/GameState.h"
-#include "app/Layout.h"
+#include "core/GameState.h"
+#include "core/Layout.h"
 #include "menus/MenuScreen.h"
 
 namespace {

@@ -3,67 +3,19 @@
 #include <iterator>
 #include <string>
 
-#include "app/AdmobHelper.h"
-#include "app/AppDelegate.h"
-#include "app/GameState.h"
-#include "app/Layout.h"
-#include "app/ScreenManager.h"
-#include "app/SoundSwitch.h"
+#include "core/AdmobHelper.h"
+#include "core/GameState.h"
+#include "core/Layout.h"
+#include "core/SoundSwitch.h"
 #include "kit/PluginKit.h"
-#include "menus/ChooseTheme.h"
 #include "menus/ScreenKitLinks.h"
-#include "menus/Splash.h"
-#include "vehicles/ChooseCar.h"
 
 #ifndef CRITTERDRIVE_MORE_APPS_URL
 #error "CRITTERDRIVE_MORE_APPS_URL (the maker's page of apps) is a build setting"
 #endif
 
 namespace {
-constexpr const char* kSelectBackground = "select_bg.jpg";
 
-void backToSplash() { ScreenManager::backTo(Splash::createScene()); }
-void backToTheme() { ScreenManager::backTo(ChooseTheme::createScene()); }
-void backToCar() { ScreenManager::backTo(ChooseCar::createScene()); }
-
-// Rows in the order of MenuScreen::Kind; fields left out are off (false, 0, null).
-constexpr MenuScreenTraits kTraits[] = {
-    // main menu: its own dropping title, no coin counter or panel; its back key opens the exit dialog
-    {.background = "main_bg.png",
-     .backgroundIPhone5 = "main_bg_iPhone5.png",
-     .loadingOverlay = true,
-     .showsBanner = false,
-     .interstitialDelay = 3.0f,
-     .alerts = AlertSet::None},
-    {.background = kSelectBackground,
-     .coinCounter = true,
-     .title = "scene_text.png", .titleX = 535, .titleY = 662,
-     .showsBanner = true,
-     .moreGamesPulses = true,
-     .home = &ScreenManager::onSplashSimple,
-     .backKey = &backToSplash,
-     .alerts = AlertSet::Shop},
-    {.background = kSelectBackground,
-     .coinCounter = true,
-     .title = "car_select.png", .titleX = 510, .titleY = 662,
-     .showsBanner = true,
-     .moreGamesPulses = true,
-     .home = &backToTheme,
-     .backKey = &backToTheme,
-     .alerts = AlertSet::Shop},
-    {.background = kSelectBackground,
-     .coinCounter = true,
-     .title = "levelscreen.png", .titleX = 535, .titleY = 662,
-     .loadingOverlay = true, .loadingOverlayZ = 150,
-     .showsBanner = true,
-     .interstitialDelay = 2.0f,
-     .moreGamesPulses = true,
-     .dimBlocksPanel = true,
-     .home = &backToCar,
-     .backKey = &backToCar,
-     .alerts = AlertSet::Level},
-};
-static_assert(std::size(kTraits) == MenuScreen::kKindCount, "one row per menu screen");
 
 // The clouds' design heights and their drift per tick.
 constexpr float kCloudY[4] = {650, 590, 650, 600};
@@ -80,9 +32,8 @@ constexpr float kPressedScale = 0.95f;
 constexpr float kLoadingFrameSeconds = 0.4f;
 }  // namespace
 
-const MenuScreenTraits& MenuScreen::traitsOf(Kind kind) { return kTraits[static_cast<int>(kind)]; }
 
-MenuScreen::MenuScreen(Kind kind) : kind_(kind) {
+MenuScreen::MenuScreen(Kind kind, const MenuScreenTraits& traits) : kind_(kind), traits_(&traits) {
     visibleSize = eng::Director::getInstance()->getVisibleSize();
 }
 

@@ -2,7 +2,7 @@
 // What the four menu screens share: layout factors, the drifting clouds, the coin counter, the
 // collapsible panel of six buttons, the sound switch, input gating, back button and back key,
 // the more-games button, the loading overlay, the alerts and the 0.5 s wait before leaving.
-// How the screens differ in these is one table (MenuScreenTraits), read by this one class.
+// How the screens differ in these is one row (MenuScreenTraits) that each screen passes in.
 //
 // Set-up order (MenuScreen::init): banner, interstitial service, layout factors, background,
 // clouds, afterClouds(), coin counter, touch listener, afterTouchListener(), addMenuItem(),
@@ -14,7 +14,7 @@
 #include "engine/Engine.h"
 #include "menus/Alerts.h"
 
-/// Per-screen differences of the shared menu behaviour; one row per MenuScreen::Kind.
+/// Per-screen differences of the shared menu behaviour; each screen owns its row.
 struct MenuScreenTraits {
     /// Full-screen background, scaled scaleX by scaleY.
     const char* background = nullptr;
@@ -50,11 +50,8 @@ struct MenuScreenTraits {
 class MenuScreen : public eng::Layer {
 public:
     enum class Kind { MainMenu, ThemeSelection, CarSelection, LevelSelection };
-    /// Number of kinds (rows of the traits table).
-    static constexpr int kKindCount = 4;
-
-    /// The table row of `kind`.
-    static const MenuScreenTraits& traitsOf(Kind kind);
+    /// Background of the three selection screens.
+    static constexpr const char* kSelectBackground = "select_bg.jpg";
     /// Click of every button and of the back key.
     static constexpr const char* kClickSound = "24_sound_level_unlocked.mp3";
     /// Font of every label on the menu screens.
@@ -76,8 +73,8 @@ public:
 
     /// Which screen this is (fixed at construction).
     Kind kind() const { return kind_; }
-    /// This screen's row of the traits table.
-    const MenuScreenTraits& traits() const { return traitsOf(kind_); }
+    /// This screen's row of traits.
+    const MenuScreenTraits& traits() const { return *traits_; }
 
     // --- building (called from init) ---
     /// Builds the screen's buttons and menu (selection screens: addPanel(), own content, addAlerts()).
@@ -97,7 +94,7 @@ public:
     void TouchStatus(bool enable);
     /// True while no TouchStatus(false) is outstanding.
     bool isInputOn() const { return inputHolds_ == 0; }
-    /// Any key release (the device's back key): click, then the table's back-key move while the
+    /// Any key release (the device's back key): click, then the traits' back-key move while the
     /// menu is enabled. The main menu overrides it (exit dialog).
     virtual void onKeyReleased(eng::KeyCode key, eng::Event* event);
     /// Touch call-backs of the screen's all-at-once listener; nothing by default.
@@ -115,7 +112,7 @@ public:
     void enableMenu();
     /// Sound button: flips "isSound", the music, the effects volume and the button's picture.
     void onSound(eng::MenuItem* sender);
-    /// Back button: stops effects, clicks and makes the table's back move.
+    /// Back button: stops effects, clicks and makes the traits' back move.
     void onHome(eng::MenuItem* sender);
     /// More-games button: pulse (selection screens), click, the maker's page of apps.
     void onMoreGame(eng::MenuItem* sender);
@@ -177,7 +174,8 @@ public:
     eng::EventListenerTouchAllAtOnce* touchListener() const { return touchListener_; }
 
 protected:
-    explicit MenuScreen(Kind kind);
+    /// `traits` must outlive the screen (each screen passes a constant of its own).
+    MenuScreen(Kind kind, const MenuScreenTraits& traits);
 
     // --- hooks of init ---
     /// After the clouds, before the coin counter (car panel, stage panel, the main menu's title).
@@ -194,7 +192,7 @@ protected:
     /// The six panel buttons and the menu at z-order 11, in the order sound, back, more games,
     /// `beforeFacebook`..., Facebook, invite, menu (the menu button on top).
     void addPanel(const std::vector<eng::MenuItem*>& beforeFacebook = {});
-    /// The table's dim overlay and alert sprites.
+    /// The traits' dim overlay and alert sprites.
     void addAlerts();
     /// Hands the base the menu and the buttons it switches (the main menu builds its own menu).
     void adoptMenu(eng::Menu* menu, eng::MenuItemImage* sound, eng::MenuItemImage* moreGames);
@@ -235,6 +233,7 @@ private:
     void setSoundPicture(const char* file);
     void applyInputGate();
     Kind kind_;
+    const MenuScreenTraits* traits_;
     int inputHolds_ = 0;
     bool panelLocked_ = false;
 };

@@ -1,7 +1,7 @@
 #include "menus/Social.h"
 
-#include "app/AdmobHelper.h"
-#include "app/GameState.h"
+#include "core/AdmobHelper.h"
+#include "core/GameState.h"
 #include "menus/KitPump.h"
 
 // Addresses of the game on the store, on Facebook and on the maker's server; a release build

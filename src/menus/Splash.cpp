@@ -1,8 +1,8 @@
 #include "menus/Splash.h"
 
-#include "app/GameState.h"
-#include "app/ScreenManager.h"
-#include "app/ScreenScene.h"
+#include "core/GameState.h"
+#include "core/Navigation.h"
+#include "core/ScreenScene.h"
 #include "menus/ExitDialog.h"
 
 namespace {
@@ -11,7 +11,18 @@ constexpr float kPulse = 0.2f;
 constexpr float kIPhone5PlayScale = 0.88f;
 constexpr float kIPhone5PlayPulse = 0.78f;
 constexpr float kPlayPulse = 0.9f;
+
+// Its own dropping title, no coin counter or panel; its back key opens the exit dialog.
+constexpr MenuScreenTraits kTraits = {
+    .background = "main_bg.png",
+    .backgroundIPhone5 = "main_bg_iPhone5.png",
+    .loadingOverlay = true,
+    .showsBanner = false,
+    .interstitialDelay = 3.0f,
+    .alerts = AlertSet::None};
 }  // namespace
+
+Splash::Splash() : MenuScreen(Kind::MainMenu, kTraits) {}
 
 eng::Scene* Splash::createScene() { return makeScreenScene<Splash>("Splash"); }
 Splash* Splash::create() { return eng::createAndInit<Splash>(); }
@@ -53,7 +64,7 @@ void Splash::onPlay(eng::MenuItem*) {
     scheduleNextWait();
 }
 
-void Splash::Next_Wait() { ScreenManager::onChooseTheme(); }
+void Splash::Next_Wait() { nav::go(nav::Screen::ChooseTheme); }
 
 void Splash::scheduleMethod(float dt) {
     if (RingIndex == 20) {

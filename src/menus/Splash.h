@@ -11,13 +11,13 @@ public:
     static eng::Scene* createScene();
     /// A set-up layer, or null when the base layer failed.
     static Splash* create();
-    Splash() : MenuScreen(Kind::MainMenu) {}
+    Splash();
 
     /// The play, sound and more-games buttons and their menu (smaller and lower on a 1136 x 640 screen).
     void addMenuItem() override;
     /// Play button: pulses it and leaves for theme selection 0.5 s later.
     void onPlay(eng::MenuItem* sender);
-    /// ScreenManager::onChooseTheme().
+    /// nav::go(ChooseTheme).
     void Next_Wait() override;
     /// Re-enables input on the tick after the exit dialog's not-now (RingIndex 20), then the clouds.
     void scheduleMethod(float dt) override;

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/Layout.h"
+#include "core/Layout.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -19,8 +19,6 @@ constexpr float kPatchForward = 1.0f;
 constexpr float kLayerForward = 1.5f;
 /// Backward speed of every group, points a frame.
 constexpr float kBackward = 1.5f;
-constexpr int kMovingForward = 2;
-constexpr int kMovingBackward = 0;
 
 /// A row of numbered pictures: far layer or props. x values are design units times scaleX (a
 /// screen width is 1024 of them), y values design units times scaleY.
@@ -247,7 +245,7 @@ void Backdrop::moveGroup(Group g, float dx) {
     for (auto* s : group(g)) s->setPositionX(s->getPositionX() + dx);
 }
 
-void Backdrop::step(int moveState, float carVelocityX) {
+void Backdrop::step(MoveState moveState, float carVelocityX) {
     if (theme_ == 0) return;
     const ThemeBackdrop& t = kThemes[theme_ - 1];
     const float middle = width_ / 2.0f;
@@ -258,14 +256,14 @@ void Backdrop::step(int moveState, float carVelocityX) {
         return std::min(pair[0]->getPositionX(), pair[1]->getPositionX());
     };
 
-    if (moveState == kMovingBackward && carVelocityX < 0.0f) {
+    if (moveState == MoveState::Backward && carVelocityX < 0.0f) {
         if (leftOf(Group::Background) < middle) {
             for (Group g : {Group::Background, Group::Props, Group::Far, Group::Candy}) moveGroup(g, kBackward);
         }
         // The candy pair moves with the background pair only. A second 1.5 with the patches would
         // send it back twice as fast as it came, past the middle, baring the screen's left side.
         if (leftOf(Group::Patch) < middle) moveGroup(Group::Patch, kBackward);
-    } else if (moveState == kMovingForward && carVelocityX > 0.0f) {
+    } else if (moveState == MoveState::Forward && carVelocityX > 0.0f) {
         moveGroup(Group::Background, -t.backgroundSpeed);
         moveGroup(Group::Patch, -kPatchForward);
         for (Group g : {Group::Props, Group::Far, Group::Candy}) moveGroup(g, -kLayerForward);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/GameState.h"
 #include "engine/scene/Sprite.h"
 
 class Backdrop {
@@ -20,7 +21,7 @@ public:
     /// Creates the theme's sprites, adds them to `raceLayer` in the theme's drawing order and places them for a `visibleSize` screen; a theme outside 1..8 uses theme 1's pictures and rules. Call once, before the race adds its game layer; a null layer builds nothing.
     void build(eng::Node* raceLayer, int theme, const eng::Size& visibleSize);
     /// One frame of motion and recycling from the race's `moveState` and the chassis's horizontal velocity (only its sign is read); moves fixed amounts per call, creates and destroys nothing.
-    void step(int moveState, float carVelocityX);
+    void step(MoveState moveState, float carVelocityX);
 
     /// The theme whose pictures and rules are in use (1..8), 0 before `build`.
     int theme() const { return theme_; }

@@ -1,7 +1,8 @@
 #include "race/Controls.h"
 
-#include "app/GameState.h"
-#include "app/Layout.h"
+#include "core/GameState.h"
+#include "core/Layout.h"
+#include "race/DrivingButtons.h"
 
 namespace {
 
@@ -21,15 +22,6 @@ constexpr float kUpdateInterval = 1.0f;
 constexpr float kPedalVolume = 0.5f;
 constexpr float kNormalVolume = 1.0f;
 
-/// `_touchOnGrass` values: a jump may start, or jumping is locked.
-constexpr int kJumpOpen = 0;
-constexpr int kJumpLocked = 11;
-/// `moveState` values written by the pedals.
-constexpr int kMoveBackward = 0;
-constexpr int kMoveForward = 2;
-/// `accStop` phases: forward pressed, touches ended while pressed.
-constexpr int kAccPressed = 1;
-constexpr int kAccReleased = 2;
 /// Jump button tag: a jump press not yet followed by a touch end.
 constexpr int kJumpPending = 1;
 constexpr int kJumpSettled = 0;
@@ -58,16 +50,15 @@ bool Controls::init() {
     reversing = false;
     jumping = false;
 
-    const float width = visibleSize.width;
     backButton = eng::Sprite::create(kBackPicture);
     backButtonOn = eng::Sprite::create(kBackOnPicture);
-    for (eng::Sprite* pedal : {backButton, backButtonOn}) pedal->setPosition(width - 365.0f * scaleX, 110.0f * scaleY);
+    for (eng::Sprite* pedal : {backButton, backButtonOn}) pedal->setPosition(drivingbuttons::backPedal(visibleSize));
     forwardButton = eng::Sprite::create(kForwardPicture);
     forwardButtonOn = eng::Sprite::create(kForwardOnPicture);
     for (eng::Sprite* pedal : {forwardButton, forwardButtonOn})
-        pedal->setPosition(width - 110.0f * scaleX, 110.0f * scaleY);
+        pedal->setPosition(drivingbuttons::forwardPedal(visibleSize));
     jumpButton = eng::Sprite::create(kJumpPicture);
-    jumpButton->setPosition(110.0f * scaleX, 250.0f * scaleY);
+    jumpButton->setPosition(drivingbuttons::jumpButton(visibleSize));
 
     for (eng::Sprite* button : {backButton, backButtonOn, forwardButton, forwardButtonOn, jumpButton}) {
         addChild(button);
@@ -123,12 +114,12 @@ void Controls::handleTouches(const std::vector<eng::Touch*>& touches, eng::Event
         const eng::Vec2 point = touch->getLocation();
         if (backButton->getBoundingBox().containsPoint(point)) {
             back = true;
-            moveState = kMoveBackward;
+            moveState = MoveState::Backward;
             startEngineLoop();
         } else if (forwardButton->getBoundingBox().containsPoint(point)) {
             forward = true;
-            moveState = kMoveForward;
-            accStop = kAccPressed;
+            moveState = MoveState::Forward;
+            accStop = PedalPhase::Pressed;
             startEngineLoop();
         }
     }
@@ -153,7 +144,7 @@ void Controls::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Even
 }
 
 void Controls::pressJump() {
-    if (_touchOnGrass != kJumpOpen) return;
+    if (_touchOnGrass != JumpLock::Open) return;
     jump(true);
     if (jumpBusy) return;
     jumpButton->setTag(kJumpPending);
@@ -175,7 +166,7 @@ void Controls::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Even
         audio->stopAllEffects();
         if (stored::isSound.get()) audio->setEffectsVolume(kNormalVolume);
     }
-    if (accStop == kAccPressed) accStop = kAccReleased;
+    if (accStop == PedalPhase::Pressed) accStop = PedalPhase::Released;
 }
 
 void Controls::TouchStatus(bool enabled) {
@@ -188,8 +179,8 @@ bool Controls::onPadPressed(eng::PadButton button) {
         case eng::PadButton::Right:
         case eng::PadButton::RightTrigger:
             if (padForward++ == 0) {
-                moveState = kMoveForward;
-                accStop = kAccPressed;
+                moveState = MoveState::Forward;
+                accStop = PedalPhase::Pressed;
                 startEngineLoop();
                 accelerate(true);
             }
@@ -197,7 +188,7 @@ bool Controls::onPadPressed(eng::PadButton button) {
         case eng::PadButton::Left:
         case eng::PadButton::LeftTrigger:
             if (padBack++ == 0) {
-                moveState = kMoveBackward;
+                moveState = MoveState::Backward;
                 startEngineLoop();
                 reverse(true);
             }
@@ -216,7 +207,7 @@ void Controls::onPadReleased(eng::PadButton button) {
         case eng::PadButton::RightTrigger:
             if (padForward > 0 && --padForward == 0) {
                 accelerate(false);
-                if (accStop == kAccPressed) accStop = kAccReleased;
+                if (accStop == PedalPhase::Pressed) accStop = PedalPhase::Released;
                 pedalLifted();
             }
             return;
@@ -251,11 +242,11 @@ void Controls::accSoundManage() { pedalSoundBusy = false; }
 void Controls::scheduleManageBool() {
     jump(false);
     jumpBusy = false;
-    _touchOnGrass = kJumpLocked;
+    _touchOnGrass = JumpLock::Locked;
     // Same key as the set-up call, so a set-up timer still pending is replaced and cannot cut this lock short.
     scheduleOnce([this](float) { scheduleManageBool2(); }, kJumpLockSeconds, "scheduleManageBool2");
 }
 
 void Controls::scheduleManageBool2() {
-    if (_touchOnGrass == kJumpLocked) _touchOnGrass = kJumpOpen;
+    if (_touchOnGrass == JumpLock::Locked) _touchOnGrass = JumpLock::Open;
 }

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "app/AdmobHelper.h"
-#include "app/GameState.h"
-#include "app/Layout.h"
-#include "app/ScreenManager.h"
-#include "app/SoundSwitch.h"
-#include "menus/ChooseLevel.h"
+#include "core/AdmobHelper.h"
+#include "core/GameState.h"
+#include "core/Layout.h"
+#include "core/Navigation.h"
+#include "core/SoundSwitch.h"
 
 #ifndef CRITTERDRIVE_MORE_APPS_URL
 #error "CRITTERDRIVE_MORE_APPS_URL (the maker's page of apps) is a build setting"
@@ -128,7 +127,7 @@ void Display::onHome(eng::MenuItem*) {
     auto* audio = eng::AudioEngine::getInstance();
     audio->stopAllEffects();
     audio->playEffect(kClickSound);
-    ScreenManager::backTo(ChooseLevel::createScene());
+    nav::go(nav::Screen::ChooseLevel, nav::Arrival::Back);
 }
 
 void Display::updateMethod(float) {

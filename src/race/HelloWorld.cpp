@@ -6,13 +6,13 @@
 #include <iterator>
 #include <string>
 
-#include "app/AdmobHelper.h"
-#include "app/GameState.h"
-#include "app/Layout.h"
-#include "app/ScreenManager.h"
-#include "app/ScreenScene.h"
+#include "core/AdmobHelper.h"
+#include "core/GameState.h"
+#include "core/Layout.h"
+#include "core/Navigation.h"
+#include "core/ScreenScene.h"
+#include "course/ItemTags.h"
 #include "course/TerrainLayer.h"
-#include "menus/ChooseLevel.h"
 #include "race/Backdrop.h"
 #include "race/CarCamera.h"
 #include "race/Controls.h"
@@ -34,10 +34,6 @@ constexpr float kCarStartX = 400.0f;
 constexpr float kCarStartY = 500.0f;
 constexpr int kControlsZOrder = 99;
 
-constexpr int kCoinTag = 0;
-constexpr int kPickedCoinTag = -1;
-constexpr int kBlockingObstacleTag = 1;
-constexpr int kBlockedMoveState = 5;
 constexpr float kCoinFadeSeconds = 1.0f;
 constexpr float kCoinDriftX = -400.0f;
 constexpr float kCoinDriftY = 100.0f;
@@ -169,7 +165,7 @@ bool HelloWorld::init() {
     scheduleUpdate();
 
     course->generateItems(coinList);
-    course->putColliders(world.get(), course);
+    course->putColliders(world.get());
 
     schedule([this](float) { obstacleGate = false; }, kObstacleGateSeconds, kGateKey);
     if (const CarShop* shop = carShop(selectedCar))
@@ -230,18 +226,18 @@ void HelloWorld::pickUpCoins() {
     if (!carSprite) return;
     const eng::Rect carBox = carSprite->getBoundingBox();
     for (eng::Sprite* coin : coinList) {
-        if (coin->getTag() != kCoinTag || !coin->isVisible() || !touches(coin, carBox)) continue;
+        if (coin->getTag() != course::kCoinTag || !coin->isVisible() || !touches(coin, carBox)) continue;
         const eng::Vec2 where = coin->getPosition();
         collectMoney(coin);
         coin->runAction(eng::FadeTo::create(kCoinFadeSeconds, 0));
         coin->runAction(eng::MoveBy::create(kCoinFadeSeconds, eng::Vec2(kCoinDriftX * scaleX, kCoinDriftY * scaleY)));
         eng::AudioEngine::getInstance()->playEffect(kCoinSound);
-        coin->setTag(kPickedCoinTag);
+        coin->setTag(course::kPickedCoinTag);
         if (!obstacleGate) {
             obstacleGate = true;
             // A car held up by the last drop would get the next one on top of it: stacks no
             // jump clears. That opening's drop is skipped.
-            if (!obstaclesAhead(carBox)) course->initObstacles(world.get(), where, obstacleList);
+            if (!obstaclesAhead(carBox)) course->initObstacles(world.get(), car->lastPosition, where, obstacleList);
         }
     }
 }
@@ -257,13 +253,13 @@ void HelloWorld::hitObstacles() {
     if (!carSprite) return;
     const eng::Rect carBox = carSprite->getBoundingBox();
     for (const eng::Sprite* obstacle : obstacleList) {
-        if (obstacle->getTag() != kBlockingObstacleTag || !obstacle->isVisible() || !touches(obstacle, carBox)) continue;
+        if (obstacle->getTag() != course::kBlockingObstacleTag || !obstacle->isVisible() || !touches(obstacle, carBox)) continue;
         if (!animalSoundLock) {
             animalSoundLock = true;
             if (const CarShop* shop = carShop(selectedCar)) eng::AudioEngine::getInstance()->playEffect(shop->animalSound);
             scheduleOnce([this](float) { obstacleCollisionAnimalSound(); }, kAnimalSoundLockSeconds, kAnimalLockKey);
         }
-        moveState = kBlockedMoveState;
+        moveState = MoveState::Blocked;
     }
 }
 
@@ -274,7 +270,7 @@ void HelloWorld::checkStartWall() {
     for (const MyContact& contact : contactListener->contacts()) {
         if ((contact.fixtureA == chassis && contact.fixtureB == wall) ||
             (contact.fixtureA == wall && contact.fixtureB == chassis))
-            moveState = kBlockedMoveState;
+            moveState = MoveState::Blocked;
     }
 }
 
@@ -339,27 +335,27 @@ void HelloWorld::alertOnCompleteLevel() {
 
 void HelloWorld::leavePanel() {
     endFlagStaus = false;
-    _touchOnGrass = 0;
+    _touchOnGrass = JumpLock::Open;
     eng::AudioEngine::getInstance()->playEffect(kClickSound);
 }
 
 void HelloWorld::onHome() {
     leavePanel();
-    ScreenManager::onLevelSelect();
+    nav::go(nav::Screen::ChooseLevel);
 }
 
 void HelloWorld::onRestart() {
     leavePanel();
-    ScreenManager::onRace();
+    nav::go(nav::Screen::Race);
 }
 
 void HelloWorld::onNextLevel() {
     leavePanel();
     if (LevelNumber >= 1 && LevelNumber < kLastLevel) {
         ++LevelNumber;
-        ScreenManager::onRace();
+        nav::go(nav::Screen::Race);
     } else if (LevelNumber == kLastLevel) {
-        ScreenManager::onLevelSelect();
+        nav::go(nav::Screen::ChooseLevel);
     }
 }
 
@@ -369,7 +365,7 @@ void HelloWorld::onBackKey() {
     // player into the menus.
     audio->stopAllEffects();
     audio->playEffect(kClickSound);
-    ScreenManager::backTo(ChooseLevel::createScene());
+    nav::go(nav::Screen::ChooseLevel, nav::Arrival::Back);
 }
 
 RaceProbe probeRunningRace() {
@@ -385,7 +381,7 @@ RaceProbe probeRunningRace() {
     probe.coins = race->getRaceCoins();
     probe.coinsTotal = int(race->getCoins().size());
     for (const eng::Sprite* coin : race->getCoins())
-        if (coin->getTag() == kPickedCoinTag) ++probe.picked;
+        if (coin->getTag() == course::kPickedCoinTag) ++probe.picked;
     probe.obstacles = int(race->getObstacles().size());
     if (const eng::Sprite* flag = race->getCourse()->getEngFalgSprite()) {
         probe.hasFlag = true;

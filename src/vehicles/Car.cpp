@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/GameState.h"
-#include "app/Layout.h"
+#include "core/GameState.h"
+#include "core/Layout.h"
 #include "vehicles/CarCatalogue.h"
 
 namespace {
@@ -100,7 +100,7 @@ void Car::init(b2World* world, eng::Node* layer, eng::Vec2 startPoint) {
     const b2FixtureDef chassisFixtureDef = fixtureFor(chassisShape, carconst::kChassisFixture);
     chassisFixture = chassisBody->CreateFixture(&chassisFixtureDef);
     startAngle = chassisBody->GetAngle();
-    globalCar = chassisBody->GetPosition();
+    lastPosition = chassisBody->GetPosition();
 
     // Wheel part, welded to the chassis by a revolute joint whose limits are both 0.
     b2BodyDef partDef;
@@ -182,7 +182,7 @@ void Car::jump(bool on) { jumping = on; }
 
 void Car::update(float /*dt*/) {
     if (!chassisBody) return;
-    globalCar = chassisBody->GetPosition();
+    lastPosition = chassisBody->GetPosition();
     chassisBody->SetAngularVelocity(0.0f);
     const CarTuning* tuning = carTuning(selectedCar);
     if (!tuning) return;
@@ -217,16 +217,17 @@ void Car::driveBackward() {
 
 void Car::serveJump(const CarTuning& tuning) {
     jumping = false;
-    if (_touchOnGrass != 0) return;
+    if (_touchOnGrass != JumpLock::Open) return;
     const float rotation = chassisSprite->getRotation();
     if (rotation > 90.0f || rotation < -90.0f) chassisBody->SetTransform(chassisBody->GetPosition(), startAngle);
     const b2Vec2 velocity = chassisBody->GetLinearVelocity();
-    velY = b2Vec2(velocity.x + carconst::kJumpPushForward * physics.speed, velocity.y + tuning.jumpLift * physics.speed);
-    chassisBody->SetLinearVelocity(velY);
+    lastJumpVelocity = b2Vec2(velocity.x + carconst::kJumpPushForward * physics.speed, velocity.y + tuning.jumpLift * physics.speed);
+    chassisBody->SetLinearVelocity(lastJumpVelocity);
 }
 
 void Car::coast() {
-    if (accStop == 2 && moveState != 5 && !(chassisBody->GetLinearVelocity().x > 0.0f)) accStop = 0;
+    if (accStop == PedalPhase::Released && moveState != MoveState::Blocked && !(chassisBody->GetLinearVelocity().x > 0.0f))
+        accStop = PedalPhase::Idle;
     for (b2RevoluteJoint* motor : {rearMotor, frontMotor}) {
         motor->SetMotorSpeed(0.0f);
         motor->SetMaxMotorTorque(0.0f);

@@ -6,14 +6,14 @@
 // Ownership: bodies and joints belong to the world, sprites to the layer they were added to;
 // the race scene owns the Car. Car frees nothing. For a `selectedCar` outside 1 to 8 (or a
 // zero-sized visible area) `init` builds nothing: every pointer stays null, the getters return
-// nullptr and `update` does nothing. An update while `selectedCar` names no car only publishes
+// nullptr and `update` does nothing. An update while `selectedCar` names no car only records
 // the chassis position and stops its spin.
 
 #include <box2d/box2d.h>
 
 #include <vector>
 
-#include "app/Layout.h"
+#include "core/Layout.h"
 #include "engine/Engine.h"
 
 struct CarTuning;
@@ -52,6 +52,11 @@ public:
     bool reversing = false;
     /// Jump requested; cleared by the update that serves it.
     bool jumping = false;
+    /// Chassis position at assembly and at the start of the latest update, metres ((0, 0) while
+    /// nothing was built); what the race hands the course to drop obstacles ahead of.
+    b2Vec2 lastPosition{0.0f, 0.0f};
+    /// Chassis velocity given at the latest jump, m/s ((0, 0) before the first).
+    b2Vec2 lastJumpVelocity{0.0f, 0.0f};
     /// Top speed of `selectedCar`, rad/s; refreshed by every update, 0 until the first.
     int topSpeed = 0;
     /// Chassis angle right after assembly, radians; what a flip recovery restores.

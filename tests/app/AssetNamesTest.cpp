@@ -8,11 +8,12 @@
 #include <set>
 
 #include "GameHarness.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "course/ObstacleSpawns.h"
 #include "course/TerrainLayer.h"
 #include "race/HelloWorld.h"
+#include "vehicles/Car.h"
 
 using testsupport::GameHarness;
 
@@ -54,7 +55,8 @@ TEST(AssetPack, EveryFileTheGameAsksForExists) {
             const auto& rule = course::kThemeObstacleRules[std::size_t(theme - 1)];
             for (int variant = 1; variant <= rule.count; ++variant)
                 for (int set = 1; set <= std::max(1, rule.setCount); ++set)
-                    race->getCourse()->initObstaclesVariant(race->getWorld(), eng::Vec2(0, 400), obstacles, variant, set);
+                    race->getCourse()->initObstaclesVariant(race->getWorld(), race->getCar()->lastPosition, eng::Vec2(0, 400),
+                                                            obstacles, variant, set);
             EXPECT_FALSE(obstacles.empty()) << "theme " << theme;
             race->alertOnCompleteLevel();
             game.frames(30);

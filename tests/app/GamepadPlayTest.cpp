@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "GameHarness.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "race/Controls.h"
 #include "race/HelloWorld.h"
 #include "race/RaceProbe.h"

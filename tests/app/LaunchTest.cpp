@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/store/SettingsStore.h"
 #include "kit/LocalPluginKit.h"
 

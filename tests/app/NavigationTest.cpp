@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "GameHarness.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "menus/ChooseTheme.h"
 #include "menus/MenuScreen.h"
 #include "race/RaceProbe.h"

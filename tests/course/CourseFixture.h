@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "EngineScope.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "course/TerrainLayer.h"
 
 namespace coursetest {

@@ -228,7 +228,7 @@ TEST(Ground, StartWallBoxStandsBehindTheCar) {
         SCOPED_TRACE(c.width);
         CourseFixture f(eng::Size(c.width, c.height));
         const std::size_t childrenBefore = f.course->getChildrenCount();
-        f.course->putColliders(&f.world, f.course.get());
+        f.course->putColliders(&f.world);
         b2Fixture* wall = f.course->getFixtureCollider();
         ASSERT_NE(wall, nullptr);
         b2Body* body = wall->GetBody();
@@ -274,7 +274,7 @@ TEST(Ground, BothStopWallsSpanTheRoadOnEveryAspectRatio) {
             std::vector<eng::Sprite*> coins;
             f.course->generateItems(coins);
             const b2Fixture* finish = f.course->getFixtureCollider();
-            f.course->putColliders(&f.world, f.course.get());
+            f.course->putColliders(&f.world);
             const b2Fixture* start = f.course->getFixtureCollider();
             const float k = f.course->getLayoutScaleMin();
             for (const b2Fixture* wall : {start, finish}) {
@@ -336,7 +336,7 @@ TEST(Ground, MissingPicturesGiveAnUndrawnCourseThatStillWorks) {
     }
     std::vector<eng::Sprite*> coins;
     course->generateItems(coins);
-    course->putColliders(&world, course.get());
+    course->putColliders(&world);
     scope.runNode(course.get());
     scope.frames(3);
     EXPECT_TRUE(stripsOf(eng::Director::getInstance()->getRenderQueue(), course.get()).empty());

@@ -99,7 +99,7 @@ TEST(Finish, FlagAndWallStandAtTheFirstCoinReachingTheLevelsDistance) {
             EXPECT_EQ(wall->GetBody()->GetPosition().x, 476.5625f);
         }
 
-        f.course->putColliders(&f.world, f.course.get());
+        f.course->putColliders(&f.world);
         ASSERT_NE(f.course->getFixtureCollider(), wall);
         EXPECT_EQ(f.course->getFixtureCollider()->GetBody()->GetPosition().x,
                   eng::toMetres(300 * f.course->getLayoutScaleX()));

@@ -23,6 +23,8 @@ struct BodyCase {
     bool freezes;
 };
 constexpr float kNoFreeze = 0;
+/// Where the car stands when a test does not place it: at the world origin.
+const b2Vec2 kCarAtOrigin(0.0f, 0.0f);
 BodyCase rock(const char* picture, float offset, bool freezes = true) { return {picture, offset, 0, 100, 1, 0, freezes}; }
 BodyCase light(const char* picture, float offset, bool freezes) { return {picture, offset, 0, 0.01f, 0.4f, 0.1f, freezes}; }
 BodyCase ball(const char* picture, float offset, float radius, float restitution, bool freezes = false) {
@@ -100,9 +102,9 @@ TEST(Obstacles, EveryVariantDropsItsBodiesAheadOfTheCarAndFreezesTheListedOnes) 
                                         << c.size.width);
         CourseFixture f(c.size, c.theme);
         f.run();
-        globalCar.Set(100, 3);
+        const b2Vec2 car(100, 3);
         std::vector<eng::Sprite*> list;
-        f.course->initObstaclesVariant(&f.world, eng::Vec2(5000, 400), list, c.variant, c.set);
+        f.course->initObstaclesVariant(&f.world, car, eng::Vec2(5000, 400), list, c.variant, c.set);
         ASSERT_EQ(list.size(), c.bodies.size());
 
         std::vector<b2Body*> bodies;
@@ -165,7 +167,7 @@ TEST(Obstacles, AnimatedBeachRockAlternatesItsTwoPictures) {
     CourseFixture f(k4x3, 8);
     f.run();
     std::vector<eng::Sprite*> list;
-    f.course->initObstaclesVariant(&f.world, eng::Vec2(0, 400), list, 1, 1);
+    f.course->initObstaclesVariant(&f.world, kCarAtOrigin, eng::Vec2(0, 400), list, 1, 1);
     ASSERT_EQ(list.size(), 3u);
     eng::Sprite* rock = list[1];
     f.scope.platform().advance(0.15);
@@ -193,7 +195,7 @@ TEST(Obstacles, RandomThemesLogAndSpawnTheirDrawnVariant) {
             eng::randomSeed(seed);
             eng::clearLogLines();
             std::vector<eng::Sprite*> list;
-            f.course->initObstacles(&f.world, eng::Vec2(0, 400), list);
+            f.course->initObstacles(&f.world, kCarAtOrigin, eng::Vec2(0, 400), list);
             EXPECT_EQ(list.size(), c.bodiesPerVariant[variant - 1]);
             const std::vector<std::string> lines = courseLines();
             ASSERT_EQ(lines.size(), 1u);
@@ -216,7 +218,7 @@ TEST(Obstacles, BeachDrawsTwiceEveryTimeAndLogsNothing) {
         eng::randomSeed(seed);
         eng::clearLogLines();
         std::vector<eng::Sprite*> list;
-        f.course->initObstacles(&f.world, eng::Vec2(0, 400), list);
+        f.course->initObstacles(&f.world, kCarAtOrigin, eng::Vec2(0, 400), list);
         EXPECT_EQ(eng::randomInt(1, 1000000), after);
         EXPECT_TRUE(courseLines().empty());
         ASSERT_EQ(list.size(), variant == 2 ? 4u : 3u);
@@ -239,7 +241,7 @@ TEST(Obstacles, ThemesOutsideTheRangeSpawnNothing) {
         CourseFixture f(k4x3, theme);
         const int bodiesBefore = f.world.GetBodyCount();
         std::vector<eng::Sprite*> list;
-        f.course->initObstacles(&f.world, eng::Vec2(0, 400), list);
+        f.course->initObstacles(&f.world, kCarAtOrigin, eng::Vec2(0, 400), list);
         EXPECT_TRUE(list.empty());
         EXPECT_EQ(f.world.GetBodyCount(), bodiesBefore);
         EXPECT_FALSE(eng::logContains("course", "ran ="));
@@ -250,12 +252,12 @@ TEST(Obstacles, ACollapsedScreenBuildsAnEmptyCourseWithoutAborting) {
     CourseFixture f(eng::Size(0, 0), 1);
     std::vector<eng::Sprite*> coins;
     f.course->generateItems(coins);
-    f.course->putColliders(&f.world, f.course.get());
+    f.course->putColliders(&f.world);
     EXPECT_EQ(f.course->getFixtureCollider(), nullptr);
     for (const VariantCase& c : variantCases()) {
         selectedTheme = c.theme;
         std::vector<eng::Sprite*> list;
-        f.course->initObstaclesVariant(&f.world, eng::Vec2(0, 400), list, c.variant, c.set);
+        f.course->initObstaclesVariant(&f.world, kCarAtOrigin, eng::Vec2(0, 400), list, c.variant, c.set);
         EXPECT_TRUE(list.empty()) << c.theme << " " << c.variant;
     }
     EXPECT_EQ(f.world.GetBodyCount(), 1);  // the ground body alone
@@ -286,7 +288,7 @@ TEST(Obstacles, CityAndDesertShareOneStoredAlternation) {
         course->initWorld(&world);
         eng::clearLogLines();
         std::vector<eng::Sprite*> list;
-        course->initObstacles(&world, eng::Vec2(0, 400), list);
+        course->initObstacles(&world, kCarAtOrigin, eng::Vec2(0, 400), list);
         ASSERT_EQ(list.size(), spawn.count);
         EXPECT_EQ(pictureOf(list[0]), spawn.firstPicture);
         EXPECT_TRUE(eng::logContains("course", "ran = " + std::to_string(spawn.variant)));
@@ -305,7 +307,7 @@ TEST(Obstacles, AlternationSurvivesARestartOfTheGame) {
         eng::RefPtr<TerrainLayer> course = TerrainLayer::create();
         course->initWorld(&world);
         std::vector<eng::Sprite*> list;
-        course->initObstacles(&world, eng::Vec2(0, 400), list);
+        course->initObstacles(&world, kCarAtOrigin, eng::Vec2(0, 400), list);
         EXPECT_EQ(list.size(), 3u);  // variant 1
     }
     eng::UserDefault::getInstance()->openAt(folder);  // the next run reads the file afresh
@@ -313,7 +315,7 @@ TEST(Obstacles, AlternationSurvivesARestartOfTheGame) {
     eng::RefPtr<TerrainLayer> course = TerrainLayer::create();
     course->initWorld(&world);
     std::vector<eng::Sprite*> list;
-    course->initObstacles(&world, eng::Vec2(0, 400), list);
+    course->initObstacles(&world, kCarAtOrigin, eng::Vec2(0, 400), list);
     EXPECT_EQ(list.size(), 2u);  // variant 2
     eng::UserDefault::getInstance()->resetInMemory();
     std::filesystem::remove_all(folder);

@@ -12,8 +12,8 @@
 
 #include "GameHarness.h"
 #include "app/AppDelegate.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "main/WindowMemory.h"
@@ -170,12 +170,12 @@ TEST_F(DesktopWindow, TheMenuLetterboxesAndAPadHighlightsPressesAndDrivesWithout
     const float startX = probeRunningRace().carX;
     push(padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000));
     seconds(2.0);
-    EXPECT_EQ(moveState, 2) << "the right trigger is the forward pedal";
+    EXPECT_EQ(moveState, MoveState::Forward) << "the right trigger is the forward pedal";
     EXPECT_GT(probeRunningRace().carX, startX + 2.0f);
     push(padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0));
     push(padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
     seconds(2 * kFrame);
-    EXPECT_EQ(moveState, 0) << "D-pad left is the back pedal";
+    EXPECT_EQ(moveState, MoveState::Backward) << "D-pad left is the back pedal";
     push(padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
     tapPad(SDL_CONTROLLER_BUTTON_B);
     seconds(1.5);

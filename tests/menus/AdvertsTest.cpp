@@ -8,8 +8,8 @@
 #include <string>
 
 #include "MenuTestSupport.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "kit/LocalPluginKit.h"
 #include "menus/Adverts.h"
 

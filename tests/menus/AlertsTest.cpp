@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "MenuTestSupport.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "menus/ChooseTheme.h"
 
 using menutest::pictureOf;

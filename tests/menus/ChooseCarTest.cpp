@@ -5,9 +5,9 @@
 #include <string>
 
 #include "MenuTestSupport.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
-#include "vehicles/ChooseCar.h"
+#include "core/GameState.h"
+#include "menus/ChooseCar.h"
 
 using menutest::running;
 using menutest::tapNode;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "menus/ChooseLevel.h"
 #include "race/HelloWorld.h"
 
@@ -97,12 +97,12 @@ TEST(ChooseLevel, AnOpenOrPassedLevelStartsItsRace) {
         for (int level : c.passed) completeLevel(2, level);
         ChooseLevel* screen = openLevels(game, 2);
         selectedCar = 5;
-        _touchOnGrass = 11;  // a race left in the middle of a jump
+        _touchOnGrass = JumpLock::Locked;  // a race left in the middle of a jump
         game.clearHeard();
         tapNode(game, screen->tile(c.level));
         EXPECT_EQ(game.effectsHeard(), std::vector<std::string>{MenuScreen::kClickSound});
         EXPECT_EQ(LevelNumber, c.level);
-        EXPECT_EQ(_touchOnGrass, 0);
+        EXPECT_EQ(_touchOnGrass, JumpLock::Open);
         game.settle();
         ASSERT_EQ(game.scene(), "HelloWorld");
         EXPECT_TRUE(eng::logContains("race", "SELECTED CAR=5 ... LevelNumber=" + std::to_string(c.level)));

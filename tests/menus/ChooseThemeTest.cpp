@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "MenuTestSupport.h"
-#include "app/DesktopActivity.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/DesktopActivity.h"
+#include "core/GameState.h"
 #include "menus/ChooseTheme.h"
 
 using menutest::pictureOf;

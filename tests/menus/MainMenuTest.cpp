@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "MenuTestSupport.h"
-#include "app/DesktopActivity.h"
-#include "app/GameState.h"
+#include "core/DesktopActivity.h"
+#include "core/GameState.h"
 #include "menus/ExitDialog.h"
 #include "menus/Splash.h"
 

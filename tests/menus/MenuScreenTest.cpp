@@ -8,14 +8,14 @@
 #include <functional>
 
 #include "MenuTestSupport.h"
-#include "app/DesktopActivity.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/DesktopActivity.h"
+#include "core/GameState.h"
+#include "menus/ChooseCar.h"
 #include "menus/ChooseLevel.h"
 #include "menus/ChooseTheme.h"
 #include "menus/ExitDialog.h"
 #include "menus/Splash.h"
-#include "vehicles/ChooseCar.h"
 
 using menutest::designPos;
 using menutest::pictureOf;

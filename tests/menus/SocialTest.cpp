@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
-#include "app/DesktopActivity.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/DesktopActivity.h"
+#include "core/GameState.h"
 #include "kit/LocalPluginKit.h"
 #include "menus/Social.h"
 

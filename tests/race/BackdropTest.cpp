@@ -15,8 +15,8 @@ using Group = Backdrop::Group;
 
 namespace {
 
-constexpr int kForward = 2;
-constexpr int kBackward = 0;
+constexpr MoveState kForward = MoveState::Forward;
+constexpr MoveState kBackward = MoveState::Backward;
 
 /// A backdrop built on a running race-sized layer.
 class Scenery {
@@ -26,7 +26,7 @@ public:
         scope.runNode(layer);
         backdrop.build(layer, theme, size);
     }
-    void steps(int frames, int state, float velocityX) {
+    void steps(int frames, MoveState state, float velocityX) {
         for (int i = 0; i < frames; ++i) backdrop.step(state, velocityX);
     }
     float x(Group g, int i) const { return backdrop.members(g)[std::size_t(i)]->getPositionX(); }
@@ -234,14 +234,15 @@ TEST(Backdrop, BackingUpStillMovesWhenTheSecondMemberOfThePairIsOnTheLeft) {
 }
 
 TEST(Backdrop, NothingMovesWhenBlockedOrWhenTheVelocityOpposesTheButton) {
-    struct Case { int state; float vx; };
-    const Case cases[] = {{5, 2.0f}, {5, -2.0f}, {4, 2.0f}, {2, -0.5f}, {2, 0.0f}, {0, 0.5f}, {0, 0.0f}};
+    using M = MoveState;
+    struct Case { MoveState state; float vx; };
+    const Case cases[] = {{M::Blocked, 2.0f}, {M::Blocked, -2.0f}, {M::NotDriven, 2.0f}, {M::Forward, -0.5f}, {M::Forward, 0.0f}, {M::Backward, 0.5f}, {M::Backward, 0.0f}};
     for (const auto& c : cases) {
         Scenery run(1, kScreens[1]);
         run.steps(100, kForward, 1.0f);  // so that backing up could move things
         const auto before = run.all();
         run.steps(50, c.state, c.vx);
-        EXPECT_EQ(run.all(), before) << "moveState " << c.state << " vx " << c.vx;
+        EXPECT_EQ(run.all(), before) << "moveState " << int(c.state) << " vx " << c.vx;
     }
 }
 

@@ -9,8 +9,8 @@
 
 #include "EngineScope.h"
 #include "GameHarness.h"
-#include "app/DesktopActivity.h"
-#include "app/GameState.h"
+#include "core/DesktopActivity.h"
+#include "core/GameState.h"
 #include "race/Display.h"
 #include "race/HelloWorld.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "RaceTestSupport.h"
-#include "app/GameState.h"
-#include "engine/Engine.h"
+#include "core/GameState.h"
 #include "course/TerrainLayer.h"
+#include "engine/Engine.h"
 #include "race/HelloWorld.h"
 
 using eng::PadButton;

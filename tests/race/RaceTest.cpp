@@ -10,8 +10,8 @@
 
 #include "FakeContact.h"
 #include "RaceTestSupport.h"
-#include "app/DesktopActivity.h"
-#include "app/GameState.h"
+#include "core/DesktopActivity.h"
+#include "core/GameState.h"
 #include "course/TerrainLayer.h"
 #include "engine/store/SettingsStore.h"
 #include "race/CarCamera.h"
@@ -318,10 +318,10 @@ TEST(RaceFrame, TouchingAnObstacleBlocksTheCarAndCallsOncePerLockPeriod) {
     game.clearHeard();
     int blockedFrames = 0;
     for (int i = 0; i < 120; ++i) {
-        moveState = 2;
+        moveState = MoveState::Forward;
         putOnCar(race, rock);  // the frame tests the sprite before moving it back onto its body
         game.frames(1);
-        blockedFrames += moveState == 5;
+        blockedFrames += moveState == MoveState::Blocked;
         if (i == 0) {
             EXPECT_TRUE(race->isAnimalSoundLocked());
             race->animalSound();  // the periodic call is silent while locked
@@ -331,10 +331,10 @@ TEST(RaceFrame, TouchingAnObstacleBlocksTheCarAndCallsOncePerLockPeriod) {
     EXPECT_EQ(heard(game, "sound_vehicle1.mp3"), 2) << "at the first touch and once the 1.5 s lock ran out";
 
     rock->setTag(0);  // not a blocking obstacle any more
-    moveState = 2;
+    moveState = MoveState::Forward;
     putOnCar(race, rock);
     game.frames(1);
-    EXPECT_EQ(moveState, 2);
+    EXPECT_EQ(moveState, MoveState::Forward);
 }
 
 TEST(RaceFrame, BackingIntoTheStartWallBlocksTheCar) {
@@ -343,9 +343,9 @@ TEST(RaceFrame, BackingIntoTheStartWallBlocksTheCar) {
     ASSERT_NE(race, nullptr);
     game.down(0, kBackX, kPedalY);
     int frame = 0;
-    for (; frame < 360 && moveState != 5; ++frame) holdPedal(game, kBackX, 1);
+    for (; frame < 360 && moveState != MoveState::Blocked; ++frame) holdPedal(game, kBackX, 1);
     game.up(0);
-    ASSERT_EQ(moveState, 5) << "car at x " << race->getCar()->getBody()->GetPosition().x << " m";
+    ASSERT_EQ(moveState, MoveState::Blocked) << "car at x " << race->getCar()->getBody()->GetPosition().x << " m";
     const b2Fixture* chassis = race->getCar()->getFixtureCar();
     const b2Fixture* wall = race->getCourse()->getFixtureCollider();
     bool listed = false;
@@ -374,7 +374,7 @@ TEST(RaceFrame, ReversingForLongNeverTakesTheCarPastTheStartWall) {
         bool blocked = false;
         for (int frame = 0; frame < 20 * 60; ++frame) {
             holdPedal(game, kBackX, 1);
-            blocked |= moveState == 5;
+            blocked |= moveState == MoveState::Blocked;
             lowest = std::min(lowest, chassis->GetPosition().y);
             leftmost = std::min(leftmost, chassis->GetPosition().x);
         }
@@ -400,11 +400,11 @@ TEST(RaceFrame, StartWallContactCountsInEitherFixtureOrder) {
     } cases[] = {{chassis, wall, true}, {wall, chassis, true}, {chassis, ground, false}, {ground, wall, false}};
     for (const auto& c : cases) {
         FakeContact contact(c.a, c.b);
-        moveState = 2;
+        moveState = MoveState::Forward;
         listener->BeginContact(&contact);
         race->update(1.0f / 60);
         listener->EndContact(&contact);
-        EXPECT_EQ(moveState == 5, c.blocks);
+        EXPECT_EQ(moveState == MoveState::Blocked, c.blocks);
     }
 }
 
@@ -527,10 +527,10 @@ TEST(RaceExit, PanelButtonsLeadHomeRestartOrNext) {
         EXPECT_EQ(panelCount(race), std::to_string(coins)) << c.name;
         EXPECT_FLOAT_EQ(race->getCompletePanel()->getScale(), race->getScaleMean()) << c.name;
 
-        _touchOnGrass = 11;
+        _touchOnGrass = JumpLock::Locked;
         game.clearHeard();
         tapPanelButton(game, race, c.button);
-        EXPECT_EQ(_touchOnGrass, 0) << c.name;
+        EXPECT_EQ(_touchOnGrass, JumpLock::Open) << c.name;
         EXPECT_EQ(heard(game, "24_sound_level_unlocked.mp3"), 1) << c.name;
         arrive(game);
         EXPECT_EQ(game.scene(), c.scene) << c.name;

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
+#include "race/DrivingButtons.h"
 #include "race/HelloWorld.h"
 #include "vehicles/Car.h"
 
 namespace racetest {
 
 /// Design point of the forward pedal (bottom right) and the back pedal.
-inline constexpr float kForwardX = 1024 - 110, kPedalY = 110;
-inline constexpr float kBackX = 1024 - 365;
+inline constexpr float kForwardX = 1024 - drivingbuttons::kForwardFromRight, kPedalY = drivingbuttons::kPedalY;
+inline constexpr float kBackX = 1024 - drivingbuttons::kBackFromRight;
 
 /// The race layer of the running scene, or null.
 inline HelloWorld* runningRace() {

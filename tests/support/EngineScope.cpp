@@ -1,6 +1,6 @@
 #include "EngineScope.h"
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 namespace testsupport {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "app/AppDelegate.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/GameState.h"
 
 namespace testsupport {
 

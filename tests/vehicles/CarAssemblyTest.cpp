@@ -41,7 +41,7 @@ TEST(CarAssembly, CarOneAtScaleOne) {
     EXPECT_EQ(car.scaleMin, 1.0f);
     const b2Vec2 start(12.5f, 15.625f);
     expectNear(car.chassisBody->GetPosition(), start, "chassis");
-    expectNear(globalCar, start, "globalCar");
+    expectNear(car.lastPosition, start, "lastPosition");
     EXPECT_EQ(car.startAngle, 0.0f);
     EXPECT_EQ(car.topSpeed, 0);
 
@@ -248,7 +248,7 @@ TEST(CarAssembly, UnknownCarOrNoScreenBuildsNothingAndDrivesSafely) {
         EXPECT_EQ(car.getFixtureCar(), nullptr);
         for (int i = 0; i < 3; ++i) rig.frame({true, true, true});
         rig.frame({});
-        EXPECT_EQ(globalCar, b2Vec2(0.0f, 0.0f));
+        EXPECT_EQ(car.lastPosition, b2Vec2(0.0f, 0.0f));
         EXPECT_EQ(car.topSpeed, 0);
     }
 }

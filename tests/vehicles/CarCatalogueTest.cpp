@@ -5,7 +5,7 @@
 #include <string>
 
 #include "EngineScope.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "vehicles/Car.h"
 #include "vehicles/CarCatalogue.h"
 

@@ -156,10 +156,12 @@ TEST(CarDrive, CoastingFreesTheWheels) {
 }
 
 TEST(CarDrive, AccStopReturnsToZeroOnceTheCarStopsGoingForward) {
-    struct Case { int accStop; int moveState; float vx; int expected; };
-    const Case cases[] = {{2, 2, -1.0f, 0}, {2, 2, 0.0f, 0}, {2, 2, 1.0f, 2}, {2, 5, -1.0f, 2}, {1, 2, -1.0f, 1}, {2, 0, 0.0f, 0}};
+    using P = PedalPhase;
+    using M = MoveState;
+    struct Case { PedalPhase accStop; MoveState moveState; float vx; PedalPhase expected; };
+    const Case cases[] = {{P::Released, M::Forward, -1.0f, P::Idle}, {P::Released, M::Forward, 0.0f, P::Idle}, {P::Released, M::Forward, 1.0f, P::Released}, {P::Released, M::Blocked, -1.0f, P::Released}, {P::Pressed, M::Forward, -1.0f, P::Pressed}, {P::Released, M::Backward, 0.0f, P::Idle}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "accStop " << c.accStop << " moveState " << c.moveState << " vx " << c.vx);
+        SCOPED_TRACE(testing::Message() << "accStop " << int(c.accStop) << " moveState " << int(c.moveState) << " vx " << c.vx);
         CarRig rig(1);
         accStop = c.accStop;
         moveState = c.moveState;
@@ -168,11 +170,11 @@ TEST(CarDrive, AccStopReturnsToZeroOnceTheCarStopsGoingForward) {
         EXPECT_EQ(accStop, c.expected);
     }
     CarRig rig(1);  // a pedal held: the coasting step does not run
-    accStop = 2;
-    moveState = 2;
+    accStop = PedalPhase::Released;
+    moveState = MoveState::Forward;
     rig.car.accelerate(true);
     rig.car.update(vehtest::kFrame);
-    EXPECT_EQ(accStop, 2);
+    EXPECT_EQ(accStop, PedalPhase::Released);
 }
 
 TEST(CarDrive, JumpKicksTheChassisByTheCarsLift) {
@@ -185,8 +187,8 @@ TEST(CarDrive, JumpKicksTheChassisByTheCarsLift) {
         car.jump(true);
         car.update(vehtest::kFrame);
         EXPECT_FALSE(car.jumping);
-        EXPECT_EQ(velY, b2Vec2(12.0f, -1.0f + c.lift));
-        EXPECT_EQ(car.chassisBody->GetLinearVelocity(), velY);
+        EXPECT_EQ(car.lastJumpVelocity, b2Vec2(12.0f, -1.0f + c.lift));
+        EXPECT_EQ(car.chassisBody->GetLinearVelocity(), car.lastJumpVelocity);
         // Each frame of a held request kicks again, from the velocity of that moment.
         rig.world.Step(vehtest::kFrame, 10, 10);
         const b2Vec2 before = car.chassisBody->GetLinearVelocity();
@@ -202,13 +204,13 @@ TEST(CarDrive, JumpWhileLockedIsConsumedWithoutEffect) {
     car.chassisBody->SetTransform(car.chassisBody->GetPosition(), 3.0f);
     car.chassisBody->SetLinearVelocity(b2Vec2(1.0f, 2.0f));
     vehtest::copyBodiesToSprites(rig.world);
-    _touchOnGrass = 11;
+    _touchOnGrass = JumpLock::Locked;
     car.jump(true);
     car.update(vehtest::kFrame);
     EXPECT_FALSE(car.jumping);
     EXPECT_EQ(car.chassisBody->GetLinearVelocity(), b2Vec2(1.0f, 2.0f));
     EXPECT_EQ(car.chassisBody->GetAngle(), 3.0f);
-    EXPECT_EQ(velY, b2Vec2(0.0f, 0.0f));
+    EXPECT_EQ(car.lastJumpVelocity, b2Vec2(0.0f, 0.0f));
 }
 
 // The sprite's rotation (unwrapped, as the race copied it) decides; recovery needs a jump.
@@ -241,9 +243,9 @@ TEST(CarDrive, EveryUpdatePublishesTheChassisAndStopsItsSpin) {
     const b2Vec2 before = car.chassisBody->GetPosition();
     car.chassisBody->SetAngularVelocity(4.0f);
     car.update(vehtest::kFrame);
-    EXPECT_EQ(globalCar, before);
+    EXPECT_EQ(car.lastPosition, before);
     EXPECT_EQ(car.chassisBody->GetAngularVelocity(), 0.0f);
-    EXPECT_LT(globalCar.y, 500.0f / 32) << "the car fell, so globalCar moved with it";
+    EXPECT_LT(car.lastPosition.y, 500.0f / 32) << "the car fell, so its last position moved with it";
 }
 
 }  // namespace

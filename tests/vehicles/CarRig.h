@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "EngineScope.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "vehicles/Car.h"
 

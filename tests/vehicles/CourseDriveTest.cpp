@@ -36,7 +36,7 @@ DriveFigures driveOnCourse(int carNumber, eng::Size size) {
     course->updatePhysics(0, static_cast<int>(1024.0f * sx));
     Car car;
     car.init(&world, course.get(), eng::Vec2(400.0f * sx, 500.0f * sy));
-    course->putColliders(&world, course.get());
+    course->putColliders(&world);
 
     DriveFigures figures;
     b2Body* chassis = car.getBody();

@@ -7,8 +7,8 @@
 #include <random>
 #include <sstream>
 
-#include "app/DesktopActivity.h"
-#include "app/GameState.h"
+#include "core/DesktopActivity.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "main/Runner.h"
 #include "race/Controls.h"
@@ -206,7 +206,7 @@ private:
     }
 
     void tapJumpDown() {
-        const bool open = _touchOnGrass == 0;
+        const bool open = _touchOnGrass == JumpLock::Open;
         line("down " + std::to_string(kJumpFinger) + " " + point(kJumpX, kJumpY));
         forwardNudge();
         jumpFingerFrames_ = kJumpTapFrames;
@@ -262,7 +262,7 @@ private:
                 line("up " + std::to_string(kJumpFinger));
                 forwardNudge();
             }
-            if (secondJumpDue_ && _touchOnGrass == 0 && jumpFingerFrames_ == 0) {
+            if (secondJumpDue_ && _touchOnGrass == JumpLock::Open && jumpFingerFrames_ == 0) {
                 secondJumpDue_ = false;
                 if (probe.carY > takeOffY_ + kAirborneMetres) tapJumpDown();
             }
@@ -274,14 +274,14 @@ private:
                     line("down " + std::to_string(kBackFinger) + " " + point(kBackX, kPedalY));
                 pendingFinger_ = -1;
             }
-            if (strategy_.jumpAhead > 0 && phase == Phase::Drive && forwardHeld_ && _touchOnGrass == 0 &&
+            if (strategy_.jumpAhead > 0 && phase == Phase::Drive && forwardHeld_ && _touchOnGrass == JumpLock::Open &&
                 jumpFingerFrames_ == 0 && obstacleWithin(strategy_.jumpAhead))
                 startJump(phase, phaseEnds);
 
             switch (phase) {
                 case Phase::Drive:
                     stalledFor = probe.speed < strategy_.stallSpeed ? stalledFor + float(1.0 / kFps) : 0.0f;
-                    if (stalledFor >= strategy_.stallSeconds && _touchOnGrass == 0 && jumpFingerFrames_ == 0) {
+                    if (stalledFor >= strategy_.stallSeconds && _touchOnGrass == JumpLock::Open && jumpFingerFrames_ == 0) {
                         stalledFor = 0;
                         if (std::fabs(probe.carX - outcome_.stuckX) < kSameSpotMetres && outcome_.triesAtStuck > 0) {
                             ++outcome_.triesAtStuck;
@@ -311,7 +311,7 @@ private:
                     }
                     break;
                 case Phase::RunUp:
-                    if ((probe.carX >= outcome_.stuckX - lead || now() >= phaseEnds) && _touchOnGrass == 0 &&
+                    if ((probe.carX >= outcome_.stuckX - lead || now() >= phaseEnds) && _touchOnGrass == JumpLock::Open &&
                         jumpFingerFrames_ == 0)
                         startJump(phase, phaseEnds);
                     break;
@@ -350,7 +350,7 @@ private:
                      "motors front %.0f/%.2f rear %.0f/%.2f (target rad/s / torque)\n",
                      now(), double(probe.carX), double(probe.carY), double(probe.speed),
                      double(body->GetLinearVelocity().x), double(body->GetAngle() * 180.0f / b2_pi), int(phase),
-                     _touchOnGrass, int(race->getControls() && race->getControls()->isAccelerating()),
+                     int(_touchOnGrass), int(race->getControls() && race->getControls()->isAccelerating()),
                      int(race->getControls() && race->getControls()->isReversing()),
                      double(car->frontMotor->GetMotorSpeed()), double(car->frontMotor->GetMaxMotorTorque()),
                      double(car->rearMotor->GetMotorSpeed()), double(car->rearMotor->GetMaxMotorTorque()));

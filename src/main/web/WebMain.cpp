@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/DesktopActivity.h"
-#include "app/GameState.h"
 #include "app/ScreenManager.h"
+#include "core/DesktopActivity.h"
+#include "core/GameState.h"
+#include "course/TerrainLayer.h"
 #include "engine/Engine.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
 #include "main/DrivingButtons.h"
-#include "course/TerrainLayer.h"
 #include "race/HelloWorld.h"
 #include "race/RaceProbe.h"
 

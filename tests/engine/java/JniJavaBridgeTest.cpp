@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "JvmTestSupport.h"
-#include "app/AdmobHelper.h"
+#include "core/AdmobHelper.h"
 #include "engine/base/Log.h"
 #include "engine/java/EmbeddedJvm.h"
 

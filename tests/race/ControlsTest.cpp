@@ -6,7 +6,7 @@
 #include <string>
 
 #include "EngineScope.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "race/Controls.h"
 
@@ -73,8 +73,8 @@ TEST(Controls, ForwardPedalRequestsDriveAndStartsTheEngineLoop) {
     Controls& ctl = *rig.controls;
     EXPECT_TRUE(ctl.isAccelerating());
     EXPECT_FALSE(ctl.isReversing());
-    EXPECT_EQ(moveState, 2);
-    EXPECT_EQ(accStop, 1);
+    EXPECT_EQ(moveState, MoveState::Forward);
+    EXPECT_EQ(accStop, PedalPhase::Pressed);
     EXPECT_TRUE(ctl.forwardButtonOn->isVisible());
     EXPECT_FALSE(ctl.forwardButton->isVisible());
     ASSERT_EQ(rig.count("playEffect", "BG2.wav"), 1);
@@ -86,25 +86,26 @@ TEST(Controls, ForwardPedalRequestsDriveAndStartsTheEngineLoop) {
     rig.fingers().touchUp(1);
     EXPECT_FALSE(ctl.isAccelerating());
     EXPECT_TRUE(ctl.forwardButton->isVisible());
-    EXPECT_EQ(accStop, 2);
+    EXPECT_EQ(accStop, PedalPhase::Released);
     EXPECT_EQ(rig.count("stopAllEffects"), 1);
     EXPECT_EQ(eng::AudioEngine::getInstance()->calls().back().value, 1.0f);
 }
 
 // Each event decides the pedals from its own touches.
 TEST(Controls, PedalCases) {
+    using M = MoveState;
     struct Step { enum Kind { Down, Move, Up } kind; int finger; enum Where { Back, Forward, Jump, Elsewhere } where; };
-    struct Case { const char* name; std::vector<Step> steps; bool reversing, accelerating; int moveState; };
+    struct Case { const char* name; std::vector<Step> steps; bool reversing, accelerating; MoveState moveState; };
     const Case cases[] = {
-        {"back pedal", {{Step::Down, 1, Step::Back}}, true, false, 0},
-        {"second finger on back releases forward", {{Step::Down, 1, Step::Forward}, {Step::Down, 2, Step::Back}}, true, false, 0},
+        {"back pedal", {{Step::Down, 1, Step::Back}}, true, false, M::Backward},
+        {"second finger on back releases forward", {{Step::Down, 1, Step::Forward}, {Step::Down, 2, Step::Back}}, true, false, M::Backward},
         {"lifting any finger releases both",
-         {{Step::Down, 1, Step::Forward}, {Step::Down, 2, Step::Back}, {Step::Up, 2, Step::Back}}, false, false, 0},
-        {"a touch elsewhere releases the held pedal", {{Step::Down, 1, Step::Back}, {Step::Down, 2, Step::Elsewhere}}, false, false, 0},
+         {{Step::Down, 1, Step::Forward}, {Step::Down, 2, Step::Back}, {Step::Up, 2, Step::Back}}, false, false, M::Backward},
+        {"a touch elsewhere releases the held pedal", {{Step::Down, 1, Step::Back}, {Step::Down, 2, Step::Elsewhere}}, false, false, M::Backward},
         {"moving back onto the pedal holds it again",
-         {{Step::Down, 1, Step::Back}, {Step::Down, 2, Step::Jump}, {Step::Move, 1, Step::Back}}, true, false, 0},
-        {"sliding from back to forward", {{Step::Down, 1, Step::Back}, {Step::Move, 1, Step::Forward}}, false, true, 2},
-        {"a touch on the jump button holds no pedal", {{Step::Down, 1, Step::Jump}}, false, false, 4},
+         {{Step::Down, 1, Step::Back}, {Step::Down, 2, Step::Jump}, {Step::Move, 1, Step::Back}}, true, false, M::Backward},
+        {"sliding from back to forward", {{Step::Down, 1, Step::Back}, {Step::Move, 1, Step::Forward}}, false, true, M::Forward},
+        {"a touch on the jump button holds no pedal", {{Step::Down, 1, Step::Jump}}, false, false, M::NotDriven},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,8 +134,8 @@ TEST(Controls, ATouchInsideBothPedalsCountsAsBackwardOnly) {
     rig.fingers().touchDown(1, rig.back());
     EXPECT_TRUE(ctl.isReversing());
     EXPECT_FALSE(ctl.isAccelerating());
-    EXPECT_EQ(moveState, 0);
-    EXPECT_EQ(accStop, 0);
+    EXPECT_EQ(moveState, MoveState::Backward);
+    EXPECT_EQ(accStop, PedalPhase::Idle);
 }
 
 TEST(Controls, EngineLoopRestartsOnlyAfterItsBusyWindow) {
@@ -161,12 +162,12 @@ TEST(Controls, JumpWindowThenLockThenOpen) {
     EXPECT_EQ(rig.count("playEffect", "jumping_teon.mp3"), 1);
     rig.fingers().frames(5);
     EXPECT_TRUE(ctl.isJump()) << "raised for the whole 0.1 s";
-    EXPECT_EQ(_touchOnGrass, 0);
+    EXPECT_EQ(_touchOnGrass, JumpLock::Open);
     rig.fingers().frames(1);
     EXPECT_FALSE(ctl.isJump());
     EXPECT_FALSE(ctl.jumpBusy);
     EXPECT_EQ(rig.jumpPicture(), "b_jump.png");
-    EXPECT_EQ(_touchOnGrass, 11);
+    EXPECT_EQ(_touchOnGrass, JumpLock::Locked);
     rig.fingers().touchUp(2);
 
     rig.fingers().touchDown(3, rig.jumpButton());  // locked: nothing at all
@@ -176,9 +177,9 @@ TEST(Controls, JumpWindowThenLockThenOpen) {
     rig.fingers().touchUp(3);
 
     rig.fingers().advance(1.9);
-    EXPECT_EQ(_touchOnGrass, 11);
+    EXPECT_EQ(_touchOnGrass, JumpLock::Locked);
     rig.fingers().advance(0.1);
-    EXPECT_EQ(_touchOnGrass, 0);
+    EXPECT_EQ(_touchOnGrass, JumpLock::Open);
     rig.fingers().touchDown(4, rig.jumpButton());
     EXPECT_TRUE(ctl.isJump());
     EXPECT_EQ(rig.count("playEffect", "jumping_teon.mp3"), 2);
@@ -186,7 +187,7 @@ TEST(Controls, JumpWindowThenLockThenOpen) {
 
 TEST(Controls, LockedJumpPressStillReleasesHeldPedal) {
     ControlsRig rig;
-    _touchOnGrass = 11;
+    _touchOnGrass = JumpLock::Locked;
     rig.fingers().touchDown(1, rig.forward());
     rig.fingers().touchDown(2, rig.jumpButton());
     EXPECT_FALSE(rig.controls->isAccelerating());
@@ -218,12 +219,12 @@ TEST(Controls, SoundSwitchOffChangesNoVolume) {
 
 TEST(Controls, LockLeftFromAnEarlierRaceOpensTwoSecondsAfterSetUp) {
     testsupport::EngineScope engine;
-    _touchOnGrass = 11;
+    _touchOnGrass = JumpLock::Locked;
     engine.runNode(Controls::create());
     engine.platform().advance(1.9);
-    EXPECT_EQ(_touchOnGrass, 11);
+    EXPECT_EQ(_touchOnGrass, JumpLock::Locked);
     engine.platform().advance(0.1);
-    EXPECT_EQ(_touchOnGrass, 0);
+    EXPECT_EQ(_touchOnGrass, JumpLock::Open);
 }
 
 TEST(Controls, SwitchesOffWithinASecondOfTheLevelsEnd) {

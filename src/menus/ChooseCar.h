@@ -22,7 +22,7 @@ public:
     static eng::Scene* createScene();
     /// A set-up layer, or null when the base layer failed.
     static ChooseCar* create();
-    ChooseCar() : MenuScreen(Kind::CarSelection) {}
+    ChooseCar();
 
     /// The panel with the two arrows before the Facebook button, the go picture, then the alerts.
     void addMenuItem() override;

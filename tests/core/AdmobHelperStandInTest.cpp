@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "JavaCallPrint.h"
-#include "app/AdmobHelper.h"
-#include "app/DesktopActivity.h"
+#include "core/AdmobHelper.h"
+#include "core/DesktopActivity.h"
 #include "engine/base/Log.h"
 #include "engine/java/StandInJavaBridge.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The game's shared state: the progress stored on the device (typed keys, defined only here)
-// and the plain globals the screens hand to one another during a run. Main thread only.
-
-#include <box2d/box2d.h>
+// and the globals the screens and the race share during a run (the runner reports them).
+// Values one subsystem hands the next within a frame travel as arguments, not through here.
+// Main thread only.
 
 #include <string>
 #include <vector>
@@ -17,18 +17,38 @@ extern int selectedCar;
 extern int LevelNumber;
 /// 1 once the running race has reached the finish flag. Starts 0.
 extern int levelClear;
-/// 4 not driven yet in this process, 2 forward held, 0 backward held, 5 blocked. Starts 4.
-extern int moveState;
-/// Forward-pedal phase: 1 pressed, 2 touches ended while 1, 0 no longer moving forward. Starts 0.
-extern int accStop;
-/// Jump lock: 0 a jump may start, 11 locked for 2 s after a jump. Starts 0.
-extern int _touchOnGrass;
+/// Which way the race's car is asked to move. The numbers are the ones the runner reports.
+enum class MoveState : int {
+    Backward = 0,
+    Forward = 2,
+    /// Not driven yet in this process.
+    NotDriven = 4,
+    /// Against an obstacle or the start wall.
+    Blocked = 5,
+};
+/// The forward pedal's phase.
+enum class PedalPhase : int {
+    /// No longer moving forward.
+    Idle = 0,
+    Pressed = 1,
+    /// Touches ended while pressed; the car coasts until it stops moving forward.
+    Released = 2,
+};
+/// Whether a jump may start.
+enum class JumpLock : int {
+    Open = 0,
+    /// Locked for 2 s after a jump.
+    Locked = 11,
+};
+
+/// Starts NotDriven.
+extern MoveState moveState;
+/// Starts Idle.
+extern PedalPhase accStop;
+/// Starts Open.
+extern JumpLock _touchOnGrass;
 /// The current course's finish flag is placed and not yet reached. Starts false.
 extern bool endFlagStaus;
-/// Chassis velocity given at the last jump, m/s. Starts (0, 0).
-extern b2Vec2 velY;
-/// Chassis position refreshed by the car every frame, metres. Starts (0, 0).
-extern b2Vec2 globalCar;
 /// 5 on a 1136 x 640 screen (either orientation), else 0.
 extern int indicateDevice;
 /// An interstitial advert was shown during this visit of the main menu or level selection.

@@ -1,7 +1,6 @@
-#include "app/SoundSwitch.h"
+#include "core/SoundSwitch.h"
 
-#include "app/AppDelegate.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/audio/Audio.h"
 
 namespace soundswitch {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "GameHarness.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "engine/store/SettingsStore.h"
 
 using testsupport::GameHarness;

@@ -1,4 +1,4 @@
-#include "app/AdmobHelper.h"
+#include "core/AdmobHelper.h"
 
 #include "engine/java/JavaBridge.h"
 

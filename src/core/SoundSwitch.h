@@ -4,6 +4,9 @@
 
 namespace soundswitch {
 
+/// The menus' background music.
+inline constexpr const char* kMenuMusic = "21_loop_music.mp3";
+
 /// Button pictures for the two states.
 inline constexpr const char* kOnPicture = "sound.png";
 inline constexpr const char* kOffPicture = "mute.png";

@@ -1,8 +1,8 @@
-#include "app/DesktopActivity.h"
+#include "core/DesktopActivity.h"
 
 #include <atomic>
 
-#include "app/AdmobHelper.h"
+#include "core/AdmobHelper.h"
 #include "engine/base/Log.h"
 #include "engine/java/StandInJavaBridge.h"
 

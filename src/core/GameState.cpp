@@ -1,4 +1,4 @@
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,12 +11,10 @@ int selectedTheme = 0;
 int selectedCar = 0;
 int LevelNumber = 0;
 int levelClear = 0;
-int moveState = 4;
-int accStop = 0;
-int _touchOnGrass = 0;
+MoveState moveState = MoveState::NotDriven;
+PedalPhase accStop = PedalPhase::Idle;
+JumpLock _touchOnGrass = JumpLock::Open;
 bool endFlagStaus = false;
-b2Vec2 velY(0.0f, 0.0f);
-b2Vec2 globalCar(0.0f, 0.0f);
 int indicateDevice = 0;
 int isCBInterShow = 0;
 int AlertIndex = 0;
@@ -27,12 +25,10 @@ void resetGameGlobals() {
     selectedCar = 0;
     LevelNumber = 0;
     levelClear = 0;
-    moveState = 4;
-    accStop = 0;
-    _touchOnGrass = 0;
+    moveState = MoveState::NotDriven;
+    accStop = PedalPhase::Idle;
+    _touchOnGrass = JumpLock::Open;
     endFlagStaus = false;
-    velY.Set(0.0f, 0.0f);
-    globalCar.Set(0.0f, 0.0f);
     indicateDevice = 0;
     isCBInterShow = 0;
     AlertIndex = 0;

@@ -1,12 +1,12 @@
-#include "vehicles/ChooseCar.h"
+#include "menus/ChooseCar.h"
 
 #include <cstdio>
 #include <iterator>
 #include <string>
 
-#include "app/GameState.h"
-#include "app/ScreenManager.h"
-#include "app/ScreenScene.h"
+#include "core/GameState.h"
+#include "core/Navigation.h"
+#include "core/ScreenScene.h"
 
 namespace {
 // Where each car's preview sits (design points) and where its lock badge sits on the preview
@@ -37,7 +37,21 @@ std::string formatted(const char* pattern, int value) {
     std::snprintf(text, sizeof text, pattern, value);
     return text;
 }
+
+void backToTheme() { nav::go(nav::Screen::ChooseTheme, nav::Arrival::Back); }
+
+constexpr MenuScreenTraits kTraits = {
+    .background = MenuScreen::kSelectBackground,
+    .coinCounter = true,
+    .title = "car_select.png", .titleX = 510, .titleY = 662,
+    .showsBanner = true,
+    .moreGamesPulses = true,
+    .home = &backToTheme,
+    .backKey = &backToTheme,
+    .alerts = AlertSet::Shop};
 }  // namespace
+
+ChooseCar::ChooseCar() : MenuScreen(Kind::CarSelection, kTraits) {}
 
 eng::Scene* ChooseCar::createScene() { return makeScreenScene<ChooseCar>("ChooseCar"); }
 ChooseCar* ChooseCar::create() { return eng::createAndInit<ChooseCar>(); }
@@ -163,7 +177,7 @@ void ChooseCar::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Eve
         click();
         // Input stays off while the screen slides away, so nothing is bought or left twice.
         TouchStatus(false);
-        ScreenManager::onLevelSelect();
+        nav::go(nav::Screen::ChooseLevel);
         return;
     }
     if (displayed_ != 1 && !alerts_.isDimShown() &&
