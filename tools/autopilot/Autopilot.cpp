@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "main/Runner.h"
 #include "race/Controls.h"
+#include "race/DrivingButtons.h"
 #include "race/HelloWorld.h"
 #include "race/RaceProbe.h"
 #include "vehicles/Car.h"
@@ -20,12 +21,12 @@ namespace autopilot {
 
 namespace {
 
-// Design points (1024 x 768 layout, y up) of the buttons' centres.
-constexpr float kForwardX = 914.0f;
-constexpr float kBackX = 659.0f;
-constexpr float kPedalY = 110.0f;
-constexpr float kJumpX = 110.0f;
-constexpr float kJumpY = 250.0f;
+// Design points (1024 x 768 layout, y up) of the buttons' centres, where the runner's fingers land.
+constexpr float kForwardX = kDesignWidth - drivingbuttons::kForwardFromRight;
+constexpr float kBackX = kDesignWidth - drivingbuttons::kBackFromRight;
+constexpr float kPedalY = drivingbuttons::kPedalY;
+constexpr float kJumpX = drivingbuttons::kJumpX;
+constexpr float kJumpY = drivingbuttons::kJumpY;
 constexpr int kForwardFinger = 0;
 constexpr int kJumpFinger = 1;
 constexpr int kBackFinger = 2;
