@@ -25,6 +25,13 @@ constexpr std::size_t kMaxQuads = 16384;
 constexpr std::uint64_t kTextureIdleFrames = 600;
 // Pictures up to this size a side share atlas pages; bigger ones keep their own texture.
 constexpr int kMaxAtlasPicture = 1024;
+// Pictures of at least this many texels are drawn as bands trimmed to what they show: on a
+// software rasteriser the time goes into shading pixels, most of a backdrop layer is transparent.
+constexpr int kTrimTexels = 32768;
+// Texel rows a band: fewer bands per picture against tighter trimming.
+constexpr int kBandRows = 16;
+// Quads covering less than this many square points are drawn whole (the saving is below the vertex cost).
+constexpr float kTrimArea = 16384.0f;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -107,6 +114,44 @@ void warnIfRepeatNeedsPowerOfTwo(const Texture2D& t) {
         !(powerOfTwo(t.getPixelsWide()) && powerOfTwo(t.getPixelsHigh())))
         log("render", "%s repeats but is %dx%d, not power-of-two sized (black on ES 2.0 phones)", t.getName().c_str(),
             t.getPixelsWide(), t.getPixelsHigh());
+}
+
+/// Whether every texel is opaque and, for large pictures, the bands of rows with their columns
+/// that have any alpha. Bands reach one texel past what they show on every side: linear filtering
+/// blends a pixel from texels up to one texel away, so nothing outside them draws a visible pixel.
+void measureAlpha(const std::uint8_t* rgba, int w, int h, bool& opaque, std::vector<GlRenderer::Band>& bands) {
+    opaque = true;
+    bands.clear();
+    const bool trim = w * h >= kTrimTexels;
+    std::vector<int> rowMin(trim ? std::size_t(h) : 0, w), rowMax(trim ? std::size_t(h) : 0, -1);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = rgba + std::size_t(y) * std::size_t(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t a = row[std::size_t(x) * 4 + 3];
+            if (a != 255) opaque = false;
+            if (trim && a != 0) {
+                if (x < rowMin[std::size_t(y)]) rowMin[std::size_t(y)] = x;
+                rowMax[std::size_t(y)] = x;
+            }
+        }
+    }
+    if (!trim || opaque) return;
+    for (int y0 = 0; y0 < h; y0 += kBandRows) {
+        const int y1 = std::min(h, y0 + kBandRows);
+        int lo = w, hi = -1;
+        for (int y = std::max(0, y0 - 1); y < std::min(h, y1 + 1); ++y) {
+            lo = std::min(lo, rowMin[std::size_t(y)]);
+            hi = std::max(hi, rowMax[std::size_t(y)]);
+        }
+        GlRenderer::Band band{y0, y1, 0, 0};
+        if (hi >= 0) {
+            band.x0 = std::max(0, lo - 1);
+            band.x1 = std::min(w, hi + 2);
+        }
+        // Neighbours showing the same columns are one quad.
+        if (!bands.empty() && bands.back().x0 == band.x0 && bands.back().x1 == band.x1) bands.back().y1 = y1;
+        else bands.push_back(band);
+    }
 }
 
 }  // namespace
@@ -215,6 +260,8 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     glViewport(viewportX_, viewportY_, vw, vh);
     glUseProgram(program_);
     glEnable(GL_BLEND);
+    blendOn_ = true;
+    batchBlend_ = true;
     // Straight alpha for colour; the framebuffer's alpha stays opaque over an opaque clear.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
@@ -260,8 +307,9 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
 
     GLuint texture = white_;
     float u0 = 0, v0 = 0, us = 1, vs = 1;
+    GpuTexture* entry = nullptr;
     if (quad.texture) {
-        GpuTexture* entry = resolve(quad.texture);
+        entry = resolve(quad.texture);
         if (!entry) return;
         if (entry->page >= 0 && uvInside) {
             texture = pages_[std::size_t(entry->page)].name;
@@ -273,11 +321,63 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
             texture = ownTexture(quad.texture, *entry);
         }
     }
-    if (texture != batchTexture_ || batch_.size() >= kMaxQuads * 4) flush();
+    // An opaque picture at full opacity covers what is under it whatever the blending: without it
+    // the rasteriser neither reads the framebuffer nor keeps shading what the picture hides.
+    const bool opaque = quad.color.a == 255 && (entry ? entry->opaque : true);
+    useBatch(texture, !opaque);
+    if (entry && !entry->bands.empty() && uvInside && (maxX - minX) * (maxY - minY) >= kTrimArea) {
+        addTrimmedQuad(quad, *entry, *quad.texture, u0, us, v0, vs);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) addVertex(quad.corners[i], u0 + quad.uv[i].x * us, v0 + quad.uv[i].y * vs, quad.color);
+}
+
+void GlRenderer::useBatch(unsigned texture, bool blend) {
+    if (texture != batchTexture_ || blend != batchBlend_ || batch_.size() >= kMaxQuads * 4 - 4) flush();
     batchTexture_ = texture;
-    for (int i = 0; i < 4; ++i)
-        batch_.push_back(Vertex{quad.corners[i].x, quad.corners[i].y, u0 + quad.uv[i].x * us, v0 + quad.uv[i].y * vs,
-                                quad.color.r, quad.color.g, quad.color.b, quad.color.a});
+    batchBlend_ = blend;
+}
+
+void GlRenderer::addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry, const Texture2D& texture,
+                                float u0, float us, float v0, float vs) {
+    // Sprites lay their corners out as bottom-left, bottom-right, top-right, top-left of a
+    // parallelogram, uv an axis-aligned rectangle; anything else is drawn whole.
+    const Vec2* c = quad.corners;
+    const Vec2* t = quad.uv;
+    const float uA = t[0].x, uB = t[1].x, vA = t[0].y, vB = t[3].y;
+    const bool rectangle = t[1].y == vA && t[3].x == uA && t[2].x == uB && t[2].y == vB && uA != uB && vA != vB;
+    const float ex = c[1].x + c[3].x - c[0].x - c[2].x, ey = c[1].y + c[3].y - c[0].y - c[2].y;
+    if (!rectangle || std::fabs(ex) > 0.01f || std::fabs(ey) > 0.01f) {
+        for (int i = 0; i < 4; ++i) addVertex(c[i], u0 + t[i].x * us, v0 + t[i].y * vs, quad.color);
+        return;
+    }
+    const float w = float(texture.getPixelsWide()), h = float(texture.getPixelsHigh());
+    const float uLo = std::min(uA, uB), uHi = std::max(uA, uB), vLo = std::min(vA, vB), vHi = std::max(vA, vB);
+    const Vec2 du = c[1] - c[0], dv = c[3] - c[0];
+    // The quad's own corners where a piece reaches its edge, so outer edges rasterise as before.
+    auto at = [&](float u, float v) {
+        const bool u0Edge = u == uA, u1Edge = u == uB, v0Edge = v == vA, v1Edge = v == vB;
+        if (u0Edge && v0Edge) return c[0];
+        if (u1Edge && v0Edge) return c[1];
+        if (u1Edge && v1Edge) return c[2];
+        if (u0Edge && v1Edge) return c[3];
+        const float fu = (u - uA) / (uB - uA), fv = (v - vA) / (vB - vA);
+        return Vec2(c[0].x + du.x * fu + dv.x * fv, c[0].y + du.y * fu + dv.y * fv);
+    };
+    for (const Band& band : entry.bands) {
+        if (band.x0 >= band.x1) continue;
+        const float bv0 = std::max(vLo, float(band.y0) / h), bv1 = std::min(vHi, float(band.y1) / h);
+        const float bu0 = std::max(uLo, float(band.x0) / w), bu1 = std::min(uHi, float(band.x1) / w);
+        if (bv0 >= bv1 || bu0 >= bu1) continue;
+        // Pieces keep the quad's winding: u runs from uA towards uB, v from vA towards vB.
+        const float pu0 = uA < uB ? bu0 : bu1, pu1 = uA < uB ? bu1 : bu0;
+        const float pv0 = vA < vB ? bv0 : bv1, pv1 = vA < vB ? bv1 : bv0;
+        if (batch_.size() >= kMaxQuads * 4 - 4) useBatch(batchTexture_, batchBlend_);
+        addVertex(at(pu0, pv0), u0 + pu0 * us, v0 + pv0 * vs, quad.color);
+        addVertex(at(pu1, pv0), u0 + pu1 * us, v0 + pv0 * vs, quad.color);
+        addVertex(at(pu1, pv1), u0 + pu1 * us, v0 + pv1 * vs, quad.color);
+        addVertex(at(pu0, pv1), u0 + pu0 * us, v0 + pv1 * vs, quad.color);
+    }
 }
 
 void GlRenderer::drawLabel(const LabelCommand& command) {
@@ -291,8 +391,7 @@ void GlRenderer::drawLabel(const LabelCommand& command) {
                              command.transform.apply(Vec2(bw, top - bh)),
                              command.transform.apply(Vec2(bw, top)), command.transform.apply(Vec2(0.0f, top))};
     const Vec2 uv[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
-    if (texture != batchTexture_ || batch_.size() >= kMaxQuads * 4) flush();
-    batchTexture_ = texture;
+    useBatch(texture, true);
     for (int i = 0; i < 4; ++i)
         batch_.push_back(Vertex{corners[i].x, corners[i].y, uv[i].x, uv[i].y, 255, 255, 255, command.opacity});
 }
@@ -306,6 +405,10 @@ void GlRenderer::drawStrip(const StripCommand& strip) {
         texture = ownTexture(strip.texture, *entry);
     }
     flush();
+    if (!blendOn_) {
+        glEnable(GL_BLEND);
+        blendOn_ = true;
+    }
     float model[16], mvp[16];
     affineMatrix(strip.transform, model);
     multiply(projection_, model, mvp);
@@ -362,6 +465,11 @@ void GlRenderer::endClip() {
 
 void GlRenderer::flush() {
     if (batch_.empty()) return;
+    if (batchBlend_ != blendOn_) {
+        if (batchBlend_) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        blendOn_ = batchBlend_;
+    }
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     const auto* base = reinterpret_cast<const std::uint8_t*>(batch_.data());
@@ -395,6 +503,8 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
             log("render", "cannot decode %s; it is not drawn", texture->getName().c_str());
             return nullptr;
         }
+        measureAlpha(texture->pixelsRGBA(), texture->getPixelsWide(), texture->getPixelsHigh(), entry.opaque,
+                     entry.bands);
         warnIfRepeatNeedsPowerOfTwo(*texture);
     } else {
         // New sampling settings: the picture may leave the atlas, join it, or change page.

@@ -46,6 +46,11 @@ public:
     /// The framebuffer's pixels as RGBA, top row first (alpha forced opaque).
     bool readPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 
+    /// Texel columns [x0, x1) of a run of rows [y0, y1) that may show anything (x0 == x1: nothing).
+    struct Band {
+        int y0 = 0, y1 = 0, x0 = 0, x1 = 0;
+    };
+
 private:
     struct Vertex {
         float x, y, u, v;
@@ -53,6 +58,8 @@ private:
     };
     struct GpuTexture {
         unsigned name = 0;  // the picture's own texture, made when something needs it
+        bool opaque = false;        // every texel has full alpha: drawn without blending
+        std::vector<Band> bands;    // large pictures only: where they can show anything
         int page = -1;      // atlas page holding a copy, or -1
         float u0 = 0, v0 = 0, us = 1, vs = 1;  // atlas uv = (u0 + u * us, v0 + v * vs)
         unsigned revision = 0;
@@ -78,6 +85,14 @@ private:
 
     void execute(const RenderQueue& queue);
     void drawQuad(const QuadCommand& quad);
+    /// Appends the parts of `quad` that can show anything, texture coordinates mapped by (u0, us, v0, vs).
+    void addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry, const Texture2D& texture, float u0,
+                        float us, float v0, float vs);
+    void addVertex(const Vec2& p, float u, float v, const Color4B& c) {
+        batch_.push_back(Vertex{p.x, p.y, u, v, c.r, c.g, c.b, c.a});
+    }
+    /// Starts a new batch when the texture or blending changes (or the batch is full).
+    void useBatch(unsigned texture, bool blend);
     void drawLabel(const LabelCommand& label);
     void drawStrip(const StripCommand& strip);
     void beginClip(const Rect& rect);
@@ -99,6 +114,8 @@ private:
     unsigned indexBuffer_ = 0;
     std::vector<Vertex> batch_;
     unsigned batchTexture_ = 0;
+    bool batchBlend_ = true;
+    bool blendOn_ = true;
     float projection_[16] = {};
     float currentMatrix_[16] = {};
     bool matrixValid_ = false;
