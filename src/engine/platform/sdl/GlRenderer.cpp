@@ -32,6 +32,8 @@ constexpr int kTrimTexels = 32768;
 constexpr int kBandRows = 16;
 // Quads covering less than this many square points are drawn whole (the saving is below the vertex cost).
 constexpr float kTrimArea = 16384.0f;
+// Opaque runs narrower than this many texels stay in the blended pieces.
+constexpr int kMinOpaqueRun = 64;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -136,21 +138,43 @@ void measureAlpha(const std::uint8_t* rgba, int w, int h, bool& opaque, std::vec
         }
     }
     if (!trim || opaque) return;
+    std::vector<std::uint8_t> solid(static_cast<std::size_t>(w));
     for (int y0 = 0; y0 < h; y0 += kBandRows) {
         const int y1 = std::min(h, y0 + kBandRows);
         int lo = w, hi = -1;
+        std::fill(solid.begin(), solid.end(), std::uint8_t(1));
         for (int y = std::max(0, y0 - 1); y < std::min(h, y1 + 1); ++y) {
             lo = std::min(lo, rowMin[std::size_t(y)]);
             hi = std::max(hi, rowMax[std::size_t(y)]);
+            const std::uint8_t* row = rgba + std::size_t(y) * std::size_t(w) * 4;
+            for (int x = 0; x < w; ++x) solid[std::size_t(x)] &= std::uint8_t(row[std::size_t(x) * 4 + 3] == 255);
         }
-        GlRenderer::Band band{y0, y1, 0, 0};
+        GlRenderer::Band band{y0, y1, 0, 0, 0, 0};
         if (hi >= 0) {
             band.x0 = std::max(0, lo - 1);
             band.x1 = std::min(w, hi + 2);
+            // The longest run of columns opaque in every row, less a texel each side where a
+            // neighbour could blend in (none at the picture's own edge, which clamps).
+            int best = 0, bestAt = 0;
+            for (int x = 0, run = 0; x < w; ++x) {
+                run = solid[std::size_t(x)] ? run + 1 : 0;
+                if (run > best) {
+                    best = run;
+                    bestAt = x + 1 - run;
+                }
+            }
+            const int a = bestAt == 0 ? 0 : bestAt + 1, b = bestAt + best == w ? w : bestAt + best - 1;
+            if (b - a >= kMinOpaqueRun) {
+                band.ox0 = a;
+                band.ox1 = b;
+            }
         }
         // Neighbours showing the same columns are one quad.
-        if (!bands.empty() && bands.back().x0 == band.x0 && bands.back().x1 == band.x1) bands.back().y1 = y1;
-        else bands.push_back(band);
+        GlRenderer::Band* last = bands.empty() ? nullptr : &bands.back();
+        if (last && last->x0 == band.x0 && last->x1 == band.x1 && last->ox0 == band.ox0 && last->ox1 == band.ox1)
+            last->y1 = y1;
+        else
+            bands.push_back(band);
     }
 }
 
@@ -324,11 +348,12 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
     // An opaque picture at full opacity covers what is under it whatever the blending: without it
     // the rasteriser neither reads the framebuffer nor keeps shading what the picture hides.
     const bool opaque = quad.color.a == 255 && (entry ? entry->opaque : true);
-    useBatch(texture, !opaque);
     if (entry && !entry->bands.empty() && uvInside && (maxX - minX) * (maxY - minY) >= kTrimArea) {
+        useBatch(texture, batchBlend_);
         addTrimmedQuad(quad, *entry, *quad.texture, u0, us, v0, vs);
         return;
     }
+    useBatch(texture, !opaque);
     for (int i = 0; i < 4; ++i) addVertex(quad.corners[i], u0 + quad.uv[i].x * us, v0 + quad.uv[i].y * vs, quad.color);
 }
 
@@ -340,14 +365,17 @@ void GlRenderer::useBatch(unsigned texture, bool blend) {
 
 void GlRenderer::addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry, const Texture2D& texture,
                                 float u0, float us, float v0, float vs) {
-    // Sprites lay their corners out as bottom-left, bottom-right, top-right, top-left of a
-    // parallelogram, uv an axis-aligned rectangle; anything else is drawn whole.
+    // Sprites lay their corners out as bottom-left, bottom-right, top-right, top-left, uv an
+    // axis-aligned rectangle; anything else is drawn whole.
     const Vec2* c = quad.corners;
     const Vec2* t = quad.uv;
     const float uA = t[0].x, uB = t[1].x, vA = t[0].y, vB = t[3].y;
     const bool rectangle = t[1].y == vA && t[3].x == uA && t[2].x == uB && t[2].y == vB && uA != uB && vA != vB;
-    const float ex = c[1].x + c[3].x - c[0].x - c[2].x, ey = c[1].y + c[3].y - c[0].y - c[2].y;
-    if (!rectangle || std::fabs(ex) > 0.01f || std::fabs(ey) > 0.01f) {
+    // Only an upright quad: the pieces of a turned one meet along edges whose rounded ends are not
+    // quite in line, which leaves pixels drawn twice or not at all.
+    const bool upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x;
+    if (!rectangle || !upright) {
+        useBatch(batchTexture_, true);
         for (int i = 0; i < 4; ++i) addVertex(c[i], u0 + t[i].x * us, v0 + t[i].y * vs, quad.color);
         return;
     }
@@ -364,11 +392,10 @@ void GlRenderer::addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry
         const float fu = (u - uA) / (uB - uA), fv = (v - vA) / (vB - vA);
         return Vec2(c[0].x + du.x * fu + dv.x * fv, c[0].y + du.y * fu + dv.y * fv);
     };
-    for (const Band& band : entry.bands) {
-        if (band.x0 >= band.x1) continue;
-        const float bv0 = std::max(vLo, float(band.y0) / h), bv1 = std::min(vHi, float(band.y1) / h);
-        const float bu0 = std::max(uLo, float(band.x0) / w), bu1 = std::min(uHi, float(band.x1) / w);
-        if (bv0 >= bv1 || bu0 >= bu1) continue;
+    auto piece = [&](float bu0, float bu1, float bv0, float bv1) {
+        bu0 = std::max(uLo, bu0);
+        bu1 = std::min(uHi, bu1);
+        if (bu0 >= bu1) return;
         // Pieces keep the quad's winding: u runs from uA towards uB, v from vA towards vB.
         const float pu0 = uA < uB ? bu0 : bu1, pu1 = uA < uB ? bu1 : bu0;
         const float pv0 = vA < vB ? bv0 : bv1, pv1 = vA < vB ? bv1 : bv0;
@@ -377,6 +404,29 @@ void GlRenderer::addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry
         addVertex(at(pu1, pv0), u0 + pu1 * us, v0 + pv0 * vs, quad.color);
         addVertex(at(pu1, pv1), u0 + pu1 * us, v0 + pv1 * vs, quad.color);
         addVertex(at(pu0, pv1), u0 + pu0 * us, v0 + pv1 * vs, quad.color);
+    };
+    // Blended and opaque pieces never overlap, so either kind may go first: the one that
+    // continues the current batch does, and the quad costs at most one change of batch.
+    const bool split = quad.color.a == 255 && entry.hasOpaqueBands;
+    const GLuint tex = batchTexture_;
+    if (!split) useBatch(tex, true);
+    for (int pass = 0; pass < (split ? 2 : 1); ++pass) {
+        const bool opaquePass = split && (pass == 0) != batchBlend_;
+        if (split) useBatch(tex, !opaquePass);
+        for (const Band& band : entry.bands) {
+            if (band.x0 >= band.x1) continue;
+            const float bv0 = std::max(vLo, float(band.y0) / h), bv1 = std::min(vHi, float(band.y1) / h);
+            if (bv0 >= bv1) continue;
+            const bool solid = split && band.ox0 < band.ox1;
+            if (opaquePass) {
+                if (solid) piece(float(band.ox0) / w, float(band.ox1) / w, bv0, bv1);
+            } else if (solid) {
+                piece(float(band.x0) / w, float(band.ox0) / w, bv0, bv1);
+                piece(float(band.ox1) / w, float(band.x1) / w, bv0, bv1);
+            } else {
+                piece(float(band.x0) / w, float(band.x1) / w, bv0, bv1);
+            }
+        }
     }
 }
 
@@ -399,15 +449,19 @@ void GlRenderer::drawLabel(const LabelCommand& command) {
 void GlRenderer::drawStrip(const StripCommand& strip) {
     if (!strip.vertices || strip.count < 3 || strip.first < 0) return;
     GLuint texture = white_;
+    // Strips draw at full colour: an opaque texture covers what is under it, as an opaque quad does.
+    bool blend = false;
     if (strip.texture) {
         GpuTexture* entry = resolve(strip.texture);
         if (!entry) return;
         texture = ownTexture(strip.texture, *entry);
+        blend = !entry->opaque;
     }
     flush();
-    if (!blendOn_) {
-        glEnable(GL_BLEND);
-        blendOn_ = true;
+    if (blend != blendOn_) {
+        if (blend) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        blendOn_ = blend;
     }
     float model[16], mvp[16];
     affineMatrix(strip.transform, model);
@@ -505,6 +559,8 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
         }
         measureAlpha(texture->pixelsRGBA(), texture->getPixelsWide(), texture->getPixelsHigh(), entry.opaque,
                      entry.bands);
+        entry.hasOpaqueBands = std::any_of(entry.bands.begin(), entry.bands.end(),
+                                           [](const Band& b) { return b.ox0 < b.ox1; });
         warnIfRepeatNeedsPowerOfTwo(*texture);
     } else {
         // New sampling settings: the picture may leave the atlas, join it, or change page.

@@ -46,9 +46,10 @@ public:
     /// The framebuffer's pixels as RGBA, top row first (alpha forced opaque).
     bool readPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 
-    /// Texel columns [x0, x1) of a run of rows [y0, y1) that may show anything (x0 == x1: nothing).
+    /// Texel columns [x0, x1) of a run of rows [y0, y1) that may show anything (x0 == x1: nothing),
+    /// and within them columns [ox0, ox1) that draw fully opaque (ox0 == ox1: none).
     struct Band {
-        int y0 = 0, y1 = 0, x0 = 0, x1 = 0;
+        int y0 = 0, y1 = 0, x0 = 0, x1 = 0, ox0 = 0, ox1 = 0;
     };
 
 private:
@@ -60,6 +61,7 @@ private:
         unsigned name = 0;  // the picture's own texture, made when something needs it
         bool opaque = false;        // every texel has full alpha: drawn without blending
         std::vector<Band> bands;    // large pictures only: where they can show anything
+        bool hasOpaqueBands = false;
         int page = -1;      // atlas page holding a copy, or -1
         float u0 = 0, v0 = 0, us = 1, vs = 1;  // atlas uv = (u0 + u * us, v0 + v * vs)
         unsigned revision = 0;
@@ -88,6 +90,9 @@ private:
     /// Appends the parts of `quad` that can show anything, texture coordinates mapped by (u0, us, v0, vs).
     void addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry, const Texture2D& texture, float u0,
                         float us, float v0, float vs);
+    /// One pass of addTrimmedQuad: the blended pieces, or the opaque ones.
+    void addBandPieces(const QuadCommand& quad, const GpuTexture& entry, const Texture2D& texture, float u0,
+                       float us, float v0, float vs, bool opaquePart);
     void addVertex(const Vec2& p, float u, float v, const Color4B& c) {
         batch_.push_back(Vertex{p.x, p.y, u, v, c.r, c.g, c.b, c.a});
     }
