@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -19,6 +20,12 @@ namespace {
 constexpr GLuint kPosition = 0;
 constexpr GLuint kTexCoord = 1;
 constexpr GLuint kColor = 2;
+constexpr GLuint kDepth = 3;
+// Depth step between commands of a depth-ordered frame, in clip space (-1 far .. 1 near is
+// reversed: the first command sits nearest 1 and later ones come closer to -1).
+constexpr float kDepthStep = 1.0f / 32768.0f;
+// Commands a frame may hold to be drawn depth-ordered (two steps short of the whole range).
+constexpr std::size_t kMaxDepthCommands = 65534;
 // Four vertices a quad and 16-bit indices: 16384 quads reach index 65535.
 constexpr std::size_t kMaxQuads = 16384;
 // A picture not drawn for this many frames gives its GPU copy back.
@@ -39,11 +46,13 @@ const char* kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
+attribute float a_depth;
 uniform mat4 u_mvp;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
     gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
+    gl_Position.z = a_depth;
     v_texCoord = a_texCoord;
     v_color = a_color;
 }
@@ -207,6 +216,7 @@ bool GlRenderer::init(std::string* error) {
     glBindAttribLocation(program_, kPosition, "a_position");
     glBindAttribLocation(program_, kTexCoord, "a_texCoord");
     glBindAttribLocation(program_, kColor, "a_color");
+    glBindAttribLocation(program_, kDepth, "a_depth");
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -244,6 +254,12 @@ bool GlRenderer::init(std::string* error) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     pageSize_ = std::clamp(int(maxSize), 64, 2048);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    // CRITTERDRIVE_PAINTER=1 keeps the plain painter's order, to compare the two.
+    const char* painter = std::getenv("CRITTERDRIVE_PAINTER");
+    depthOrdering_ = depthBits >= 24 && !(painter && *painter);
+    log("render", "%s drawing (%d depth bits)", depthOrdering_ ? "depth-ordered" : "painter's order", int(depthBits));
     if (glGetError() != GL_NO_ERROR) {
         if (error) *error = "GL error during renderer set-up";
         return false;
@@ -275,12 +291,32 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     projection_[13] = -1.0f;
     projection_[15] = 1.0f;
 
+    // Depth order lets the rasteriser skip shading what opaque pictures in front hide; clipping
+    // (scrolling lists) keeps to the plain painter's order.
+    const auto clips = [](const RenderQueue& q) {
+        return std::any_of(q.commands().begin(), q.commands().end(),
+                           [](const RenderCommand& c) { return std::holds_alternative<ClipBegin>(c); });
+    };
+    const std::size_t commands = queue.commands().size() + (overlay ? overlay->commands().size() : 0);
+    recording_ = depthOrdering_ && commands <= kMaxDepthCommands && !clips(queue) && !(overlay && clips(*overlay));
+    depth_ = 1.0f - kDepthStep;
+    frameVertices_.clear();
+    runs_.clear();
+
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, fbWidth, fbHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (recording_) {
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisableVertexAttribArray(kDepth);
+    glVertexAttrib1f(kDepth, 0.0f);
     glViewport(viewportX_, viewportY_, vw, vh);
     glUseProgram(program_);
     glEnable(GL_BLEND);
@@ -296,11 +332,14 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     execute(queue);
     if (overlay) execute(*overlay);
     flush();
+    if (recording_) submitRecorded();
+    recording_ = false;
     evict();
 }
 
 void GlRenderer::execute(const RenderQueue& queue) {
     for (const RenderCommand& command : queue.commands()) {
+        depth_ -= kDepthStep;
         if (const auto* q = std::get_if<QuadCommand>(&command)) drawQuad(*q);
         else if (const auto* l = std::get_if<LabelCommand>(&command)) drawLabel(*l);
         else if (const auto* s = std::get_if<StripCommand>(&command)) drawStrip(*s);
@@ -443,7 +482,7 @@ void GlRenderer::drawLabel(const LabelCommand& command) {
     const Vec2 uv[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
     useBatch(texture, true);
     for (int i = 0; i < 4; ++i)
-        batch_.push_back(Vertex{corners[i].x, corners[i].y, uv[i].x, uv[i].y, 255, 255, 255, command.opacity});
+        batch_.push_back(Vertex{corners[i].x, corners[i].y, uv[i].x, uv[i].y, 255, 255, 255, command.opacity, depth_});
 }
 
 void GlRenderer::drawStrip(const StripCommand& strip) {
@@ -458,11 +497,22 @@ void GlRenderer::drawStrip(const StripCommand& strip) {
         blend = !entry->opaque;
     }
     flush();
-    if (blend != blendOn_) {
-        if (blend) glEnable(GL_BLEND);
-        else glDisable(GL_BLEND);
-        blendOn_ = blend;
+    if (recording_) {
+        runs_.push_back(Run{texture, blend, 0, 0, &strip, depth_});
+        return;
     }
+    setBlend(blend);
+    submitStrip(strip, texture, 0.0f);
+}
+
+void GlRenderer::setBlend(bool on) {
+    if (on == blendOn_) return;
+    if (on) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    blendOn_ = on;
+}
+
+void GlRenderer::submitStrip(const StripCommand& strip, unsigned texture, float z) {
     float model[16], mvp[16];
     affineMatrix(strip.transform, model);
     multiply(projection_, model, mvp);
@@ -481,9 +531,71 @@ void GlRenderer::drawStrip(const StripCommand& strip) {
     }
     glDisableVertexAttribArray(kColor);
     glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);
+    glDisableVertexAttribArray(kDepth);
+    glVertexAttrib1f(kDepth, z);
     glDrawArrays(GL_TRIANGLE_STRIP, strip.first, strip.count);
     ++drawCalls_;
     setMatrix(projection_);
+}
+
+void GlRenderer::submitRecorded() {
+    // Opaque quads draw in any order under the depth test: one call a texture, nearest first so
+    // the depth test turns away what lies behind before it is shaded. Opaque strips go first,
+    // nearest first: the ground hides most of the backdrop.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    setBlend(false);
+    std::vector<unsigned> textures;
+    for (auto it = runs_.rbegin(); it != runs_.rend(); ++it) {
+        if (it->blend) continue;
+        if (it->strip) submitStrip(*it->strip, it->texture, it->z);
+        else if (std::find(textures.begin(), textures.end(), it->texture) == textures.end())
+            textures.push_back(it->texture);
+    }
+    for (unsigned texture : textures) {
+        opaqueVertices_.clear();
+        for (auto it = runs_.rbegin(); it != runs_.rend(); ++it)
+            if (!it->blend && !it->strip && it->texture == texture)
+                for (std::size_t q = it->count; q >= 4; q -= 4) {
+                    const Vertex* quad = &frameVertices_[it->first + q - 4];
+                    opaqueVertices_.insert(opaqueVertices_.end(), quad, quad + 4);
+                }
+        for (std::size_t first = 0; first < opaqueVertices_.size(); first += kMaxQuads * 4)
+            drawVertices(opaqueVertices_.data() + first, std::min(kMaxQuads * 4, opaqueVertices_.size() - first),
+                         texture);
+    }
+    // Blended pictures in the queue's order over that, each where nothing opaque in front of it is.
+    glDepthMask(GL_FALSE);
+    setBlend(true);
+    for (std::size_t i = 0; i < runs_.size();) {
+        const Run& run = runs_[i];
+        if (!run.blend) {
+            ++i;
+            continue;
+        }
+        if (run.strip) {
+            submitStrip(*run.strip, run.texture, run.z);
+            ++i;
+            continue;
+        }
+        // Neighbouring runs of one texture, the opaque ones between them left out, are one call.
+        opaqueVertices_.clear();
+        std::size_t j = i;
+        for (; j < runs_.size(); ++j) {
+            const Run& next = runs_[j];
+            if (!next.blend && !next.strip) continue;
+            if (!next.blend || next.strip || next.texture != run.texture) break;
+            opaqueVertices_.insert(opaqueVertices_.end(), frameVertices_.begin() + std::ptrdiff_t(next.first),
+                                   frameVertices_.begin() + std::ptrdiff_t(next.first + next.count));
+        }
+        for (std::size_t first = 0; first < opaqueVertices_.size(); first += kMaxQuads * 4)
+            drawVertices(opaqueVertices_.data() + first, std::min(kMaxQuads * 4, opaqueVertices_.size() - first),
+                         run.texture);
+        i = j;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::beginClip(const Rect& rect) {
@@ -519,23 +631,35 @@ void GlRenderer::endClip() {
 
 void GlRenderer::flush() {
     if (batch_.empty()) return;
-    if (batchBlend_ != blendOn_) {
-        if (batchBlend_) glEnable(GL_BLEND);
-        else glDisable(GL_BLEND);
-        blendOn_ = batchBlend_;
+    if (recording_) {
+        runs_.push_back(Run{batchTexture_, batchBlend_, frameVertices_.size(), batch_.size(), nullptr, 0.0f});
+        frameVertices_.insert(frameVertices_.end(), batch_.begin(), batch_.end());
+        batch_.clear();
+        return;
     }
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    setBlend(batchBlend_);
+    drawVertices(batch_.data(), batch_.size(), batchTexture_);
+    batch_.clear();
+}
+
+void GlRenderer::drawVertices(const Vertex* vertices, std::size_t count, unsigned texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const auto* base = reinterpret_cast<const std::uint8_t*>(batch_.data());
+    const auto* base = reinterpret_cast<const std::uint8_t*>(vertices);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
-    glDrawElements(GL_TRIANGLES, GLsizei(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (recording_) {
+        glEnableVertexAttribArray(kDepth);
+        glVertexAttribPointer(kDepth, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, z));
+    } else {
+        glDisableVertexAttribArray(kDepth);
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
-    batch_.clear();
 }
 
 void GlRenderer::setMatrix(const float* m) {

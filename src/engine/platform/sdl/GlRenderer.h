@@ -56,6 +56,15 @@ private:
     struct Vertex {
         float x, y, u, v;
         std::uint8_t r, g, b, a;
+        float z;  // depth of the command it belongs to (depth-ordered frames)
+    };
+    /// A recorded draw of a depth-ordered frame: a run of quads from frameVertices_, or one strip.
+    struct Run {
+        unsigned texture = 0;
+        bool blend = true;
+        std::size_t first = 0, count = 0;  // vertices
+        const StripCommand* strip = nullptr;
+        float z = 0.0f;
     };
     struct GpuTexture {
         unsigned name = 0;  // the picture's own texture, made when something needs it
@@ -94,7 +103,7 @@ private:
     void addBandPieces(const QuadCommand& quad, const GpuTexture& entry, const Texture2D& texture, float u0,
                        float us, float v0, float vs, bool opaquePart);
     void addVertex(const Vec2& p, float u, float v, const Color4B& c) {
-        batch_.push_back(Vertex{p.x, p.y, u, v, c.r, c.g, c.b, c.a});
+        batch_.push_back(Vertex{p.x, p.y, u, v, c.r, c.g, c.b, c.a, depth_});
     }
     /// Starts a new batch when the texture or blending changes (or the batch is full).
     void useBatch(unsigned texture, bool blend);
@@ -103,6 +112,14 @@ private:
     void beginClip(const Rect& rect);
     void endClip();
     void flush();
+    /// Draws `count` vertices of quads from `vertices` with `texture` bound.
+    void drawVertices(const Vertex* vertices, std::size_t count, unsigned texture);
+    /// Draws one strip with its own matrix.
+    void submitStrip(const StripCommand& strip, unsigned texture, float z);
+    /// Draws the recorded frame: opaque runs nearest first with depth writes, then the blended ones
+    /// in the queue's order, each hidden where a later opaque one covers it.
+    void submitRecorded();
+    void setBlend(bool on);
     void setMatrix(const float* m);
     /// The picture's entry, uploaded (into a page when it qualifies); null when it cannot be drawn.
     GpuTexture* resolve(const Texture2D* texture);
@@ -120,6 +137,12 @@ private:
     std::vector<Vertex> batch_;
     unsigned batchTexture_ = 0;
     bool batchBlend_ = true;
+    bool depthOrdering_ = false;  // the framebuffer has a depth buffer fine enough for it
+    bool recording_ = false;      // this frame is recorded, then drawn depth-ordered
+    float depth_ = 0.0f;
+    std::vector<Vertex> frameVertices_;
+    std::vector<Vertex> opaqueVertices_;
+    std::vector<Run> runs_;
     bool blendOn_ = true;
     float projection_[16] = {};
     float currentMatrix_[16] = {};
