@@ -334,6 +334,12 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentTransform, std
     visitContents(queue, transform, combineOpacity(parentOpacity, opacity_));
 }
 
+void Node::arrangeForVisit() {
+    if (!visible_) return;
+    sortChildren();
+    for (Node* child : children_) child->arrangeForVisit();
+}
+
 void Node::visitContents(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) {
     sortChildren();
     std::size_t i = 0;
