@@ -72,7 +72,8 @@ BENCHMARK(BM_RaceFrameMidCourse)->Iterations(3000)->Unit(benchmark::kMicrosecond
 
 // The race's own per-frame work mid-course, without the engine's drawing: the course's edge
 // window, then the race frame loop (scenery, flag, coins, obstacles, contacts, sprites, car,
-// world step, buttons, camera), set against the world step inside each of those frames.
+// world step, buttons, camera), set against the world step inside each of those frames, and
+// against that step plus the edge window's rebuild (Box2D's fixture work, the same every frame).
 static void BM_RaceLogicAndPhysicsMidCourse(benchmark::State& state) {
     GameHarness game;
     HelloWorld* race = startRace(game, 1, 1, 9);
@@ -83,15 +84,23 @@ static void BM_RaceLogicAndPhysicsMidCourse(benchmark::State& state) {
     std::vector<double> frames, steps;
     frames.reserve(std::size_t(state.max_iterations));
     steps.reserve(std::size_t(state.max_iterations));
+    std::vector<double> edges;
+    edges.reserve(std::size_t(state.max_iterations));
     for (auto _ : state) {
         const auto t0 = Clock::now();
         course->update(dt);
+        const auto t1 = Clock::now();
         race->update(dt);
         frames.push_back(microseconds(t0, Clock::now()));
         steps.push_back(race->getLastStepMicros());
+        edges.push_back(microseconds(t0, t1));
     }
     game.up(0);
     reportFrameAgainstStep(state, frames, steps);
+    state.counters["edges_median_us"] = percentile(edges, 0.5);
+    // The race's own work beyond Box2D's: the frame less its step and its ground edge rebuild.
+    state.counters["frame_per_step_and_edges"] =
+        percentile(frames, 0.5) / (percentile(steps, 0.5) + percentile(edges, 0.5));
     state.counters["car_to_m"] = race->getCar()->getBody()->GetPosition().x;
 }
 BENCHMARK(BM_RaceLogicAndPhysicsMidCourse)->Iterations(3000)->Unit(benchmark::kMicrosecond);
