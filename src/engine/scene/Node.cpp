@@ -337,7 +337,10 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentTransform, std
 void Node::arrangeForVisit() {
     if (!visible_) return;
     sortChildren();
-    for (Node* child : children_) child->arrangeForVisit();
+    // Leaves (most of a course's hundreds of coins) have nothing to arrange. A transition is
+    // only ever the running scene, never a child, so its own override is not skipped.
+    for (Node* child : children_)
+        if (!child->children_.empty()) child->arrangeForVisit();
 }
 
 void Node::visitContents(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) {
