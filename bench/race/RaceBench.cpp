@@ -25,31 +25,24 @@ double percentile(std::vector<double> samples, double p) {
     const auto at = std::size_t(p * double(samples.size() - 1) + 0.5);
     return samples[std::min(at, samples.size() - 1)];
 }
-// Times of world steps alone (1/60 s, 10 and 10 iterations), the edges left as they are.
-std::vector<double> bareSteps(b2World* world) {
-    std::vector<double> steps;
-    for (int k = 0; k < 2000; ++k) {
-        const auto t0 = Clock::now();
-        world->Step(1.0f / 60, 10, 10);
-        steps.push_back(microseconds(t0, Clock::now()));
-    }
-    return steps;
-}
-// The frame figures of one run beside those of bare world steps of the same world.
+// The figures of frames beside those of the world step each of them ran (the race's own
+// timer around its step call): median and p99 of both, and their quotients.
 void reportFrameAgainstStep(benchmark::State& state, const std::vector<double>& frames,
                             const std::vector<double>& steps) {
-    const double frameMedian = percentile(frames, 0.5);
-    const double stepMedian = percentile(steps, 0.5);
+    const double frameMedian = percentile(frames, 0.5), frameP99 = percentile(frames, 0.99);
+    const double stepMedian = percentile(steps, 0.5), stepP99 = percentile(steps, 0.99);
     state.counters["frame_median_us"] = frameMedian;
-    state.counters["frame_p99_us"] = percentile(frames, 0.99);
+    state.counters["frame_p99_us"] = frameP99;
     state.counters["step_median_us"] = stepMedian;
+    state.counters["step_p99_us"] = stepP99;
     state.counters["frame_per_step"] = stepMedian > 0 ? frameMedian / stepMedian : 0;
+    state.counters["frame_per_step_p99"] = stepP99 > 0 ? frameP99 / stepP99 : 0;
 }
 }  // namespace
 
 // One whole headless frame of a race mid-course with the forward pedal held: the director's tick
 // (course edge window, race logic, world step, camera, HUD and controls, and the engine's drawing
-// into the render list), then bare world steps of the same world from the same point.
+// into the render list), set against the world step inside each of those frames.
 static void BM_RaceFrameMidCourse(benchmark::State& state) {
     GameHarness game;
     HelloWorld* race = startRace(game, 1, 1, 9);
@@ -57,18 +50,18 @@ static void BM_RaceFrameMidCourse(benchmark::State& state) {
     holdPedal(game, kForwardX, 60 * 15);
     const float startX = race->getCar()->getBody()->GetPosition().x;
 
-    std::vector<double> frames;
+    std::vector<double> frames, steps;
     frames.reserve(std::size_t(state.max_iterations));
+    steps.reserve(std::size_t(state.max_iterations));
     int i = 0;
     for (auto _ : state) {
         game.move(0, kForwardX + float(++i % 2), kPedalY);
         const auto t0 = Clock::now();
         game.frames(1);
         frames.push_back(microseconds(t0, Clock::now()));
+        steps.push_back(race->getLastStepMicros());
     }
     const float endX = race->getCar()->getBody()->GetPosition().x;
-
-    const std::vector<double> steps = bareSteps(race->getWorld());
     game.up(0);
     reportFrameAgainstStep(state, frames, steps);
     state.counters["car_from_m"] = startX;
@@ -79,7 +72,8 @@ BENCHMARK(BM_RaceFrameMidCourse)->Iterations(3000)->Unit(benchmark::kMicrosecond
 
 // The race's own per-frame work mid-course, without the engine's drawing: the course's edge
 // window, then the race frame loop (scenery, flag, coins, obstacles, contacts, sprites, car,
-// world step, buttons, camera).
+// world step, buttons, camera), set against the world step inside each of those frames, and
+// against that step plus the edge window's rebuild (Box2D's fixture work, the same every frame).
 static void BM_RaceLogicAndPhysicsMidCourse(benchmark::State& state) {
     GameHarness game;
     HelloWorld* race = startRace(game, 1, 1, 9);
@@ -87,17 +81,26 @@ static void BM_RaceLogicAndPhysicsMidCourse(benchmark::State& state) {
     holdPedal(game, kForwardX, 60 * 15);
     TerrainLayer* course = race->getCourse();
     constexpr float dt = 1.0f / 60;
-    std::vector<double> frames;
+    std::vector<double> frames, steps;
     frames.reserve(std::size_t(state.max_iterations));
+    steps.reserve(std::size_t(state.max_iterations));
+    std::vector<double> edges;
+    edges.reserve(std::size_t(state.max_iterations));
     for (auto _ : state) {
         const auto t0 = Clock::now();
         course->update(dt);
+        const auto t1 = Clock::now();
         race->update(dt);
         frames.push_back(microseconds(t0, Clock::now()));
+        steps.push_back(race->getLastStepMicros());
+        edges.push_back(microseconds(t0, t1));
     }
-    const std::vector<double> steps = bareSteps(race->getWorld());
     game.up(0);
     reportFrameAgainstStep(state, frames, steps);
+    state.counters["edges_median_us"] = percentile(edges, 0.5);
+    // The race's own work beyond Box2D's: the frame less its step and its ground edge rebuild.
+    state.counters["frame_per_step_and_edges"] =
+        percentile(frames, 0.5) / (percentile(steps, 0.5) + percentile(edges, 0.5));
     state.counters["car_to_m"] = race->getCar()->getBody()->GetPosition().x;
 }
 BENCHMARK(BM_RaceLogicAndPhysicsMidCourse)->Iterations(3000)->Unit(benchmark::kMicrosecond);

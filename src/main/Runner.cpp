@@ -153,6 +153,8 @@ void Runner::launch() {
     eng::AudioEngine::getInstance()->setRecording(true);
     eng::UserDefault::getInstance()->openAt(options_.dataDir.empty() ? eng::defaultDataDir() : options_.dataDir);
     AppDelegate* app = critterdrive_app_init(nullptr, nullptr);
+    // Without a renderer attached nothing ever shows a frame.
+    eng::Director::getInstance()->setDrawing(options_.render);
     impl_->platform.launch(*app);
     advanceFrames(1);
 }

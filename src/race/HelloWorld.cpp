@@ -1,6 +1,7 @@
 #include "race/HelloWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -189,7 +190,9 @@ void HelloWorld::update(float dt) {
     checkStartWall();
     bodiesToSprites();
     car->update(dt);
+    const auto stepStart = std::chrono::steady_clock::now();
     world->Step(dt, kVelocityIterations, kPositionIterations);
+    lastStepMicros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - stepStart).count();
     if (controls) {
         car->accelerate(controls->isAccelerating());
         car->reverse(controls->isReversing());

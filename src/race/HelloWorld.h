@@ -78,6 +78,9 @@ public:
     int getRaceCoins() const { return raceCoins; }
     /// True once a pickup placed obstacles in the current 16 s period.
     bool isObstacleGateSet() const { return obstacleGate; }
+    /// Wall time of the last frame's world step, microseconds (benchmarks set the race's own
+    /// frame against the physics it contains).
+    double getLastStepMicros() const { return lastStepMicros; }
     /// Some obstacle still stands ahead of the back of the car's box.
     bool obstaclesAhead(const eng::Rect& carBox) const;
     /// True while the animal's call must not play.
@@ -108,6 +111,7 @@ private:
     // Declared before the world so that it is destroyed after it.
     std::unique_ptr<MyContactListener> contactListener;
     std::unique_ptr<b2World> world;
+    double lastStepMicros = 0;
     std::unique_ptr<Car> car;
     std::unique_ptr<CarCamera> camera;
     std::unique_ptr<Backdrop> backdrop;

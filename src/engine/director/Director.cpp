@@ -195,7 +195,8 @@ void Director::mainLoop(float dt) {
     queue_.clear();
     const Size visible = getVisibleSize();
     if (visible.width > 0 && visible.height > 0) queue_.setVisibleArea(Rect(0, 0, visible.width, visible.height));
-    if (running_) running_->visit(queue_, AffineTransform::IDENTITY, 255);
+    if (running_ && drawing_) running_->visit(queue_, AffineTransform::IDENTITY, 255);
+    else if (running_) running_->arrangeForVisit();
     focus_->draw(queue_);
     totalTime_ += step;
     ++frames_;
@@ -217,6 +218,7 @@ void Director::reset() {
     animating_ = true;
     resumeFrame_ = false;
     ended_ = false;
+    drawing_ = true;
     totalTime_ = 0.0;
     frames_ = 0;
     ReleasePool::drain();

@@ -71,6 +71,11 @@ public:
     void mainLoop(float dt);
     /// What the last frame drew.
     const RenderQueue& getRenderQueue() const { return queue_; }
+    /// Whether frames draw the scene into the render queue (default true; `reset` restores it).
+    /// Off for a game nobody sees: frames then leave the scene graph as drawing would, only
+    /// the queue stays empty of the scene (the gamepad's highlight still draws).
+    void setDrawing(bool on) { drawing_ = on; }
+    bool isDrawing() const { return drawing_; }
     /// Time in seconds summed over the frames that ran (paused ones included, stopped ones not).
     double getTotalTime() const { return totalTime_; }
     unsigned getTotalFrames() const { return frames_; }
@@ -99,6 +104,7 @@ private:
     bool animating_ = true;
     bool resumeFrame_ = false;
     bool ended_ = false;
+    bool drawing_ = true;
     double totalTime_ = 0.0;
     unsigned frames_ = 0;
     std::unique_ptr<FocusRing> focus_;

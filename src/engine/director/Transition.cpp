@@ -38,6 +38,13 @@ void TransitionScene::draw(RenderQueue& queue, const AffineTransform& transform,
     if (incoming_) incoming_->visit(queue, transform, opacity);
 }
 
+void TransitionScene::arrangeForVisit() {
+    if (!isVisible()) return;
+    Scene::arrangeForVisit();
+    if (outgoing_) outgoing_->arrangeForVisit();
+    if (incoming_) incoming_->arrangeForVisit();
+}
+
 Vec2 TransitionScene::startOffset() const {
     const Size size = Director::getInstance()->getVisibleSize();
     switch (from_) {

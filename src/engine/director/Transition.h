@@ -24,6 +24,8 @@ private:
     TransitionScene() = default;
     /// Draws the outgoing scene, then the incoming one over it.
     void draw(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) override;
+    /// As drawing would: the transition's own children, then both scenes.
+    void arrangeForVisit() override;
     /// Where the incoming scene starts: one screen away on the side it comes from.
     Vec2 startOffset() const;
     RefPtr<Scene> incoming_;

@@ -334,6 +334,15 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentTransform, std
     visitContents(queue, transform, combineOpacity(parentOpacity, opacity_));
 }
 
+void Node::arrangeForVisit() {
+    if (!visible_) return;
+    sortChildren();
+    // Leaves (most of a course's hundreds of coins) have nothing to arrange. A transition is
+    // only ever the running scene, never a child, so its own override is not skipped.
+    for (Node* child : children_)
+        if (!child->children_.empty()) child->arrangeForVisit();
+}
+
 void Node::visitContents(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) {
     sortChildren();
     std::size_t i = 0;

@@ -169,6 +169,9 @@ public:
     /// Draws this node and its visible children in order into `queue`; children with a negative
     /// z-order draw under the node itself.
     void visit(RenderQueue& queue, const AffineTransform& parentTransform, std::uint8_t parentOpacity);
+    /// What `visit` leaves behind without drawing anything: the children of this node and of
+    /// every visible descendant put in drawing order (for frames nobody shows).
+    virtual void arrangeForVisit();
     void setShaderProgram(ShaderKind shader) { shader_ = shader; }
     ShaderKind getShaderProgram() const { return shader_; }
 

@@ -39,6 +39,59 @@ TEST_F(SceneGraph, DrawsByZOrderThenArrivalWithNegativeZUnderTheParent) {
     EXPECT_EQ(drawnNodes(), (std::vector<const Node*>{below, parent, b, top, a}));
 }
 
+// A node that notes the order in which nodes leave the stage.
+class ExitNoter : public Node {
+public:
+    explicit ExitNoter(std::vector<const Node*>& exits) : exits_(exits) {}
+    void onExit() override {
+        exits_.push_back(this);
+        Node::onExit();
+    }
+
+private:
+    std::vector<const Node*>& exits_;
+};
+
+// Frames nobody shows draw nothing, yet leave children in drawing order as a drawn frame would
+// (removal, and so every onExit, follows that order); hidden branches stay as drawing leaves them.
+TEST_F(SceneGraph, FramesWithoutDrawingQueueNothingAndLeaveTheTreeAsDrawingWould) {
+    eng::Scene* scene = runNewScene();
+    std::vector<const Node*> exits;
+    Node* shown = Node::create();
+    Node* hidden = Node::create();
+    scene->addChild(shown);
+    scene->addChild(hidden);
+    hidden->setVisible(false);
+    auto fill = [&](Node* parent) {
+        std::vector<const Node*> kids;
+        for (int z : {2, 0, -1}) {
+            auto* kid = new ExitNoter(exits);
+            kid->init();
+            kid->autorelease();
+            parent->addChild(kid, z);
+            kids.push_back(kid);
+        }
+        return kids;
+    };
+    const auto shownKids = fill(shown);
+    const auto hiddenKids = fill(hidden);
+    shown->addChild(Sprite::create(kPic60x60));
+
+    director()->setDrawing(false);
+    frames(1);
+    EXPECT_TRUE(director()->getRenderQueue().commands().empty());
+    shown->removeAllChildren();
+    hidden->removeAllChildren();
+    EXPECT_EQ(exits, (std::vector<const Node*>{shownKids[2], shownKids[1], shownKids[0], hiddenKids[0], hiddenKids[1],
+                                               hiddenKids[2]}));
+
+    shown->addChild(Sprite::create(kPic60x60));
+    frames(1);
+    EXPECT_TRUE(director()->getRenderQueue().commands().empty());
+    director()->reset();
+    EXPECT_TRUE(director()->isDrawing());
+}
+
 TEST_F(SceneGraph, OpacityMultipliesDownTheTreeAndHiddenBranchesDrawNothing) {
     eng::Scene* scene = runNewScene();
     Sprite* parent = Sprite::create(kPic100x40);
