@@ -40,7 +40,9 @@ constexpr int kBandRows = 16;
 // Quads covering less than this many square points are drawn whole (the saving is below the vertex cost).
 constexpr float kTrimArea = 16384.0f;
 // Opaque runs narrower than this many texels stay in the blended pieces.
-constexpr int kMinOpaqueRun = 64;
+constexpr int kMinOpaqueRun = 32;
+// Transparent gaps narrower than this many texels are drawn over rather than split around.
+constexpr int kMinGap = 16;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -147,43 +149,52 @@ void measureAlpha(const std::uint8_t* rgba, int w, int h, bool& opaque, std::vec
         }
     }
     if (!trim || opaque) return;
-    std::vector<std::uint8_t> solid(static_cast<std::size_t>(w));
+    // Per column of a band: 0 shows nothing, 1 needs blending, 2 is opaque in every row.
+    const std::size_t columns = static_cast<std::size_t>(w);
+    std::vector<std::uint8_t> any(columns), all(columns), state(columns);
     for (int y0 = 0; y0 < h; y0 += kBandRows) {
         const int y1 = std::min(h, y0 + kBandRows);
-        int lo = w, hi = -1;
-        std::fill(solid.begin(), solid.end(), std::uint8_t(1));
+        std::fill(any.begin(), any.end(), std::uint8_t(0));
+        std::fill(all.begin(), all.end(), std::uint8_t(1));
+        bool shows = false;
         for (int y = std::max(0, y0 - 1); y < std::min(h, y1 + 1); ++y) {
-            lo = std::min(lo, rowMin[std::size_t(y)]);
-            hi = std::max(hi, rowMax[std::size_t(y)]);
+            if (rowMax[std::size_t(y)] < 0) {
+                std::fill(all.begin(), all.end(), std::uint8_t(0));
+                continue;
+            }
+            shows = true;
             const std::uint8_t* row = rgba + std::size_t(y) * std::size_t(w) * 4;
-            for (int x = 0; x < w; ++x) solid[std::size_t(x)] &= std::uint8_t(row[std::size_t(x) * 4 + 3] == 255);
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t alpha = row[std::size_t(x) * 4 + 3];
+                any[std::size_t(x)] |= std::uint8_t(alpha != 0);
+                all[std::size_t(x)] &= std::uint8_t(alpha == 255);
+            }
         }
-        GlRenderer::Band band{y0, y1, 0, 0, 0, 0};
-        if (hi >= 0) {
-            band.x0 = std::max(0, lo - 1);
-            band.x1 = std::min(w, hi + 2);
-            // The longest run of columns opaque in every row, less a texel each side where a
-            // neighbour could blend in (none at the picture's own edge, which clamps).
-            int best = 0, bestAt = 0;
-            for (int x = 0, run = 0; x < w; ++x) {
-                run = solid[std::size_t(x)] ? run + 1 : 0;
-                if (run > best) {
-                    best = run;
-                    bestAt = x + 1 - run;
-                }
+        GlRenderer::Band band{y0, y1, {}};
+        if (shows) {
+            // A column's neighbours count too (the edge texel repeats past the picture's edge).
+            for (int x = 0; x < w; ++x) {
+                const std::size_t l = std::size_t(std::max(0, x - 1)), c = std::size_t(x),
+                                  r = std::size_t(std::min(w - 1, x + 1));
+                state[c] = !(any[l] | any[c] | any[r]) ? 0 : (all[l] & all[c] & all[r]) ? 2 : 1;
             }
-            const int a = bestAt == 0 ? 0 : bestAt + 1, b = bestAt + best == w ? w : bestAt + best - 1;
-            if (b - a >= kMinOpaqueRun) {
-                band.ox0 = a;
-                band.ox1 = b;
+            // Runs too short to pay for their own quad join the blended pieces.
+            std::vector<GlRenderer::Segment> runs;
+            for (int x = 0; x < w;) {
+                int e = x;
+                while (e < w && state[std::size_t(e)] == state[std::size_t(x)]) ++e;
+                std::uint8_t kind = state[std::size_t(x)];
+                if ((kind == 2 && e - x < kMinOpaqueRun) || (kind == 0 && e - x < kMinGap)) kind = 1;
+                if (!runs.empty() && runs.back().kind == kind) runs.back().x1 = e;
+                else runs.push_back(GlRenderer::Segment{x, e, kind});
+                x = e;
             }
+            for (const GlRenderer::Segment& seg : runs)
+                if (seg.kind != 0) band.segments.push_back(seg);
         }
         // Neighbours showing the same columns are one quad.
-        GlRenderer::Band* last = bands.empty() ? nullptr : &bands.back();
-        if (last && last->x0 == band.x0 && last->x1 == band.x1 && last->ox0 == band.ox0 && last->ox1 == band.ox1)
-            last->y1 = y1;
-        else
-            bands.push_back(band);
+        if (!bands.empty() && bands.back().segments == band.segments) bands.back().y1 = y1;
+        else bands.push_back(band);
     }
 }
 
@@ -453,18 +464,11 @@ void GlRenderer::addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry
         const bool opaquePass = split && (pass == 0) != batchBlend_;
         if (split) useBatch(tex, !opaquePass);
         for (const Band& band : entry.bands) {
-            if (band.x0 >= band.x1) continue;
+            if (band.segments.empty()) continue;
             const float bv0 = std::max(vLo, float(band.y0) / h), bv1 = std::min(vHi, float(band.y1) / h);
             if (bv0 >= bv1) continue;
-            const bool solid = split && band.ox0 < band.ox1;
-            if (opaquePass) {
-                if (solid) piece(float(band.ox0) / w, float(band.ox1) / w, bv0, bv1);
-            } else if (solid) {
-                piece(float(band.x0) / w, float(band.ox0) / w, bv0, bv1);
-                piece(float(band.ox1) / w, float(band.x1) / w, bv0, bv1);
-            } else {
-                piece(float(band.x0) / w, float(band.x1) / w, bv0, bv1);
-            }
+            for (const Segment& seg : band.segments)
+                if ((split && seg.kind == 2) == opaquePass) piece(float(seg.x0) / w, float(seg.x1) / w, bv0, bv1);
         }
     }
 }
@@ -684,7 +688,10 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
         measureAlpha(texture->pixelsRGBA(), texture->getPixelsWide(), texture->getPixelsHigh(), entry.opaque,
                      entry.bands);
         entry.hasOpaqueBands = std::any_of(entry.bands.begin(), entry.bands.end(),
-                                           [](const Band& b) { return b.ox0 < b.ox1; });
+                                           [](const Band& b) {
+                                               return std::any_of(b.segments.begin(), b.segments.end(),
+                                                                  [](const Segment& g) { return g.kind == 2; });
+                                           });
         warnIfRepeatNeedsPowerOfTwo(*texture);
     } else {
         // New sampling settings: the picture may leave the atlas, join it, or change page.

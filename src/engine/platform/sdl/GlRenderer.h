@@ -46,10 +46,16 @@ public:
     /// The framebuffer's pixels as RGBA, top row first (alpha forced opaque).
     bool readPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 
-    /// Texel columns [x0, x1) of a run of rows [y0, y1) that may show anything (x0 == x1: nothing),
-    /// and within them columns [ox0, ox1) that draw fully opaque (ox0 == ox1: none).
+    /// Texel columns [x0, x1) of a band: kind 1 may show something and blends, 2 draws fully opaque.
+    struct Segment {
+        int x0 = 0, x1 = 0;
+        std::uint8_t kind = 1;
+        bool operator==(const Segment&) const = default;
+    };
+    /// A run of texel rows [y0, y1) and the columns in it that can show anything.
     struct Band {
-        int y0 = 0, y1 = 0, x0 = 0, x1 = 0, ox0 = 0, ox1 = 0;
+        int y0 = 0, y1 = 0;
+        std::vector<Segment> segments;
     };
 
 private:
