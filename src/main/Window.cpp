@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/ScreenManager.h"
+#include "core/GameState.h"
 #include "engine/Engine.h"
 #include "engine/platform/sdl/OffscreenRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
@@ -26,7 +28,7 @@ bool haveDisplay() {
 
 }  // namespace
 
-int runWindow(const runner::Options& options, bool sizeGiven) {
+int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart& start) {
     const std::string sizeProblem = runner::screenSizeProblem(options.size);
     if (!sizeProblem.empty()) {
         std::cerr << "critterdrive: " << sizeProblem << "\n";
@@ -52,6 +54,15 @@ int runWindow(const runner::Options& options, bool sizeGiven) {
     sdl.seed = options.seed;
     sdl.virtualFingers = drivingButtons;
     sdl.fallbackTitle = kViewName;
+    sdl.probeFrames = start.probeFrames;
+    if (start.theme > 0) {
+        sdl.afterLaunch = [start] {
+            selectedTheme = start.theme;
+            selectedCar = start.car;
+            LevelNumber = start.level;
+            ScreenManager::onRace();
+        };
+    }
     eng::SdlPlatform platform(sdl);
     const int code = platform.run(*critterdrive_app_init(nullptr, nullptr));
     if (code != 0) std::cerr << "critterdrive: " << platform.lastError() << "\n";

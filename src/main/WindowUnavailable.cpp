@@ -4,7 +4,7 @@
 
 #include "main/Window.h"
 
-int runWindow(const runner::Options&, bool) {
+int runWindow(const runner::Options&, bool, const WindowStart&) {
     std::cerr << "critterdrive: this build has no window backend; use the headless runner: "
                  "build/critterdrive --headless --script FILE\n";
     return 1;

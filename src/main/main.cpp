@@ -17,7 +17,7 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: critterdrive [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--offline]\n"
+    out << "usage: critterdrive [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--offline] [--race T C L]\n"
            "       critterdrive --headless [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--fps N] [--offline]\n"
            "                    [--render] [--script FILE|-]\n";
 }
@@ -37,6 +37,7 @@ void help(std::ostream& out) {
            "  --assets DIR    read the asset pack from DIR (default " << defaultAssets() << ")\n"
            "  --seed N        seed of the game's random numbers (default 1)\n"
            "  --offline       the game sees no network connection\n"
+           "  --race T C L    window: open straight into a race of theme T, car C, level L\n"
            "  --headless      run without a window, reading runner commands (see README)\n"
            "  --fps N         headless frames per second, 1 to 1000 (default 60)\n"
            "  --render        headless: draw frames offscreen so 'screenshot' works\n"
@@ -46,7 +47,9 @@ void help(std::ostream& out) {
            "\n"
            "In the window: F11 or Alt+Enter toggles fullscreen; Right/D and Left/A are the pedals,\n"
            "Space/Up jumps, Esc is back; a game controller drives with its triggers or D-pad and A,\n"
-           "and walks the menus with the D-pad, A and B.\n";
+           "and walks the menus with the D-pad, A and B.\n"
+           "CRITTERDRIVE_PROBE=N in the environment: the window draws without a frame cap and prints\n"
+           "frame-time percentiles, fps and draw calls of N frames (after a short warm-up), then quits.\n";
 }
 
 bool given(int argc, char** argv, const char* option) {
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool offline = false;
     std::string script = "-";
+    WindowStart start;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -109,6 +113,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.fps = double(fps);
+        } else if (arg == "--race") {
+            int* parts[3] = {&start.theme, &start.car, &start.level};
+            const int most[3] = {8, 8, 9};
+            for (int k = 0; k < 3; ++k) {
+                unsigned long long n = 0;
+                const char* text = value("--race");
+                if (!parseUnsigned(text, n) || n < 1 || n > unsigned(most[k])) {
+                    std::cerr << "critterdrive: --race wants THEME 1-8, CAR 1-8 and LEVEL 1-9, not '" << text << "'\n";
+                    return 2;
+                }
+                *parts[k] = int(n);
+            }
         } else if (arg == "--script") {
             script = value("--script");
         } else if (arg == "--help" || arg == "-h") {
@@ -127,7 +143,20 @@ int main(int argc, char** argv) {
 
     if (options.assetRoot.empty()) options.assetRoot = installedAssetRoot();
     installDesktopActivityStandIn(!offline);
-    if (!headless) return runWindow(options, given(argc, argv, "--size"));
+    if (headless && start.theme > 0) {
+        std::cerr << "critterdrive: --race is for the window; the headless runner has the 'race' command\n";
+        return 2;
+    }
+    if (const char* probe = std::getenv("CRITTERDRIVE_PROBE"); probe && *probe) {
+        unsigned long long n = 0;
+        if (!parseUnsigned(probe, n) || n < 1 || n > 1000000) {
+            std::cerr << "critterdrive: CRITTERDRIVE_PROBE wants a number of frames from 1 to 1000000, not '" << probe
+                      << "'\n";
+            return 2;
+        }
+        start.probeFrames = unsigned(n);
+    }
+    if (!headless) return runWindow(options, given(argc, argv, "--size"), start);
 
     std::ifstream file;
     std::string why;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "SdlFixtures.h"
@@ -285,4 +287,49 @@ TEST_F(GlRendererTest, AfterTheGameEndsTheLastFramesFreedNodesAreNotDrawn) {
     ReleasePool::drain();
     renderer->renderFrame();
     EXPECT_EQ(read().count(Rect(0, 0, 320, 240), kBlack, 0), 320 * 240);
+}
+
+// Large pictures draw as trimmed bands with opaque middles, opaque ones under the depth test:
+// the pixels must be those of the plain painter's order, whatever is stacked and turned.
+TEST_F(GlRendererTest, DepthOrderedTrimmedDrawingShowsThePixelsOfThePaintersOrder) {
+    // A hill: transparent above a wavy line, a soft edge, opaque below; and an opaque backdrop.
+    const int w = 300, h = 200;
+    std::vector<std::uint8_t> hill(std::size_t(w * h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float line = 60.0f + 30.0f * std::sin(float(x) / 23.0f);
+            const float a = std::clamp((float(y) - line) * 40.0f, 0.0f, 255.0f);
+            std::uint8_t* p = &hill[std::size_t(y * w + x) * 4];
+            p[0] = std::uint8_t(x % 256);
+            p[1] = std::uint8_t(y);
+            p[2] = 90;
+            p[3] = std::uint8_t(a);
+        }
+    assets.png("hill.png", w, h, hill);
+    assets.solidPng("sky.png", 64, 64, kBlue);
+    assets.solidPng("dot.png", 40, 40, Color4B{255, 255, 0, 128});
+    start(Size(640, 480));
+    Sprite* sky = sprite("sky.png", Vec2(320, 240));
+    sky->setScale(10.0f, 7.5f);
+    sprite("hill.png", Vec2(200, 150));
+    sprite("hill.png", Vec2(330, 230))->setScale(1.3f, 0.9f);
+    Sprite* turned = sprite("hill.png", Vec2(420, 300));
+    turned->setRotation(17.0f);
+    Sprite* faded = sprite("hill.png", Vec2(300, 380));
+    faded->setOpacity(150);
+    sprite("dot.png", Vec2(250, 200));
+    sprite("sky.png", Vec2(500, 120));
+    sprite("dot.png", Vec2(505, 125));
+
+    const Frame depth = frame();
+    ::setenv("CRITTERDRIVE_PAINTER", "1", 1);
+    renderer = std::make_unique<OffscreenRenderer>(Size(640, 480));
+    ::unsetenv("CRITTERDRIVE_PAINTER");
+    ASSERT_TRUE(renderer->isReady()) << renderer->error();
+    const Frame painter = frame();
+    ASSERT_EQ(depth.rgba.size(), painter.rgba.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < depth.rgba.size(); ++i) differing += depth.rgba[i] != painter.rgba[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(isColor(depth.at(5, 5), kBlue, 1)) << "the backdrop still shows where nothing covers it";
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -19,22 +20,41 @@ namespace {
 constexpr GLuint kPosition = 0;
 constexpr GLuint kTexCoord = 1;
 constexpr GLuint kColor = 2;
+constexpr GLuint kDepth = 3;
+// Depth step between commands of a depth-ordered frame, in clip space (-1 far .. 1 near is
+// reversed: the first command sits nearest 1 and later ones come closer to -1).
+constexpr float kDepthStep = 1.0f / 32768.0f;
+// Commands a frame may hold to be drawn depth-ordered (two steps short of the whole range).
+constexpr std::size_t kMaxDepthCommands = 65534;
 // Four vertices a quad and 16-bit indices: 16384 quads reach index 65535.
 constexpr std::size_t kMaxQuads = 16384;
 // A picture not drawn for this many frames gives its GPU copy back.
 constexpr std::uint64_t kTextureIdleFrames = 600;
 // Pictures up to this size a side share atlas pages; bigger ones keep their own texture.
 constexpr int kMaxAtlasPicture = 1024;
+// Pictures of at least this many texels are drawn as bands trimmed to what they show: on a
+// software rasteriser the time goes into shading pixels, most of a backdrop layer is transparent.
+constexpr int kTrimTexels = 32768;
+// Texel rows a band: fewer bands per picture against tighter trimming.
+constexpr int kBandRows = 16;
+// Quads covering less than this many square points are drawn whole (the saving is below the vertex cost).
+constexpr float kTrimArea = 16384.0f;
+// Opaque runs narrower than this many texels stay in the blended pieces.
+constexpr int kMinOpaqueRun = 32;
+// Transparent gaps narrower than this many texels are drawn over rather than split around.
+constexpr int kMinGap = 16;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
+attribute float a_depth;
 uniform mat4 u_mvp;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
     gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
+    gl_Position.z = a_depth;
     v_texCoord = a_texCoord;
     v_color = a_color;
 }
@@ -109,6 +129,75 @@ void warnIfRepeatNeedsPowerOfTwo(const Texture2D& t) {
             t.getPixelsWide(), t.getPixelsHigh());
 }
 
+/// Whether every texel is opaque and, for large pictures, the bands of rows with their columns
+/// that have any alpha. Bands reach one texel past what they show on every side: linear filtering
+/// blends a pixel from texels up to one texel away, so nothing outside them draws a visible pixel.
+void measureAlpha(const std::uint8_t* rgba, int w, int h, bool& opaque, std::vector<GlRenderer::Band>& bands) {
+    opaque = true;
+    bands.clear();
+    const bool trim = w * h >= kTrimTexels;
+    std::vector<int> rowMin(trim ? std::size_t(h) : 0, w), rowMax(trim ? std::size_t(h) : 0, -1);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = rgba + std::size_t(y) * std::size_t(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t a = row[std::size_t(x) * 4 + 3];
+            if (a != 255) opaque = false;
+            if (trim && a != 0) {
+                if (x < rowMin[std::size_t(y)]) rowMin[std::size_t(y)] = x;
+                rowMax[std::size_t(y)] = x;
+            }
+        }
+    }
+    if (!trim || opaque) return;
+    // Per column of a band: 0 shows nothing, 1 needs blending, 2 is opaque in every row.
+    const std::size_t columns = static_cast<std::size_t>(w);
+    std::vector<std::uint8_t> any(columns), all(columns), state(columns);
+    for (int y0 = 0; y0 < h; y0 += kBandRows) {
+        const int y1 = std::min(h, y0 + kBandRows);
+        std::fill(any.begin(), any.end(), std::uint8_t(0));
+        std::fill(all.begin(), all.end(), std::uint8_t(1));
+        bool shows = false;
+        for (int y = std::max(0, y0 - 1); y < std::min(h, y1 + 1); ++y) {
+            if (rowMax[std::size_t(y)] < 0) {
+                std::fill(all.begin(), all.end(), std::uint8_t(0));
+                continue;
+            }
+            shows = true;
+            const std::uint8_t* row = rgba + std::size_t(y) * std::size_t(w) * 4;
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t alpha = row[std::size_t(x) * 4 + 3];
+                any[std::size_t(x)] |= std::uint8_t(alpha != 0);
+                all[std::size_t(x)] &= std::uint8_t(alpha == 255);
+            }
+        }
+        GlRenderer::Band band{y0, y1, {}};
+        if (shows) {
+            // A column's neighbours count too (the edge texel repeats past the picture's edge).
+            for (int x = 0; x < w; ++x) {
+                const std::size_t l = std::size_t(std::max(0, x - 1)), c = std::size_t(x),
+                                  r = std::size_t(std::min(w - 1, x + 1));
+                state[c] = !(any[l] | any[c] | any[r]) ? 0 : (all[l] & all[c] & all[r]) ? 2 : 1;
+            }
+            // Runs too short to pay for their own quad join the blended pieces.
+            std::vector<GlRenderer::Segment> runs;
+            for (int x = 0; x < w;) {
+                int e = x;
+                while (e < w && state[std::size_t(e)] == state[std::size_t(x)]) ++e;
+                std::uint8_t kind = state[std::size_t(x)];
+                if ((kind == 2 && e - x < kMinOpaqueRun) || (kind == 0 && e - x < kMinGap)) kind = 1;
+                if (!runs.empty() && runs.back().kind == kind) runs.back().x1 = e;
+                else runs.push_back(GlRenderer::Segment{x, e, kind});
+                x = e;
+            }
+            for (const GlRenderer::Segment& seg : runs)
+                if (seg.kind != 0) band.segments.push_back(seg);
+        }
+        // Neighbours showing the same columns are one quad.
+        if (!bands.empty() && bands.back().segments == band.segments) bands.back().y1 = y1;
+        else bands.push_back(band);
+    }
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -138,6 +227,7 @@ bool GlRenderer::init(std::string* error) {
     glBindAttribLocation(program_, kPosition, "a_position");
     glBindAttribLocation(program_, kTexCoord, "a_texCoord");
     glBindAttribLocation(program_, kColor, "a_color");
+    glBindAttribLocation(program_, kDepth, "a_depth");
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -175,6 +265,12 @@ bool GlRenderer::init(std::string* error) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     pageSize_ = std::clamp(int(maxSize), 64, 2048);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    // CRITTERDRIVE_PAINTER=1 keeps the plain painter's order, to compare the two.
+    const char* painter = std::getenv("CRITTERDRIVE_PAINTER");
+    depthOrdering_ = depthBits >= 24 && !(painter && *painter);
+    log("render", "%s drawing (%d depth bits)", depthOrdering_ ? "depth-ordered" : "painter's order", int(depthBits));
     if (glGetError() != GL_NO_ERROR) {
         if (error) *error = "GL error during renderer set-up";
         return false;
@@ -206,15 +302,37 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     projection_[13] = -1.0f;
     projection_[15] = 1.0f;
 
+    // Depth order lets the rasteriser skip shading what opaque pictures in front hide; clipping
+    // (scrolling lists) keeps to the plain painter's order.
+    const auto clips = [](const RenderQueue& q) {
+        return std::any_of(q.commands().begin(), q.commands().end(),
+                           [](const RenderCommand& c) { return std::holds_alternative<ClipBegin>(c); });
+    };
+    const std::size_t commands = queue.commands().size() + (overlay ? overlay->commands().size() : 0);
+    recording_ = depthOrdering_ && commands <= kMaxDepthCommands && !clips(queue) && !(overlay && clips(*overlay));
+    depth_ = 1.0f - kDepthStep;
+    frameVertices_.clear();
+    runs_.clear();
+
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, fbWidth, fbHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (recording_) {
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisableVertexAttribArray(kDepth);
+    glVertexAttrib1f(kDepth, 0.0f);
     glViewport(viewportX_, viewportY_, vw, vh);
     glUseProgram(program_);
     glEnable(GL_BLEND);
+    blendOn_ = true;
+    batchBlend_ = true;
     // Straight alpha for colour; the framebuffer's alpha stays opaque over an opaque clear.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
@@ -225,11 +343,14 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     execute(queue);
     if (overlay) execute(*overlay);
     flush();
+    if (recording_) submitRecorded();
+    recording_ = false;
     evict();
 }
 
 void GlRenderer::execute(const RenderQueue& queue) {
     for (const RenderCommand& command : queue.commands()) {
+        depth_ -= kDepthStep;
         if (const auto* q = std::get_if<QuadCommand>(&command)) drawQuad(*q);
         else if (const auto* l = std::get_if<LabelCommand>(&command)) drawLabel(*l);
         else if (const auto* s = std::get_if<StripCommand>(&command)) drawStrip(*s);
@@ -260,8 +381,9 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
 
     GLuint texture = white_;
     float u0 = 0, v0 = 0, us = 1, vs = 1;
+    GpuTexture* entry = nullptr;
     if (quad.texture) {
-        GpuTexture* entry = resolve(quad.texture);
+        entry = resolve(quad.texture);
         if (!entry) return;
         if (entry->page >= 0 && uvInside) {
             texture = pages_[std::size_t(entry->page)].name;
@@ -273,11 +395,82 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
             texture = ownTexture(quad.texture, *entry);
         }
     }
-    if (texture != batchTexture_ || batch_.size() >= kMaxQuads * 4) flush();
+    // An opaque picture at full opacity covers what is under it whatever the blending: without it
+    // the rasteriser neither reads the framebuffer nor keeps shading what the picture hides.
+    const bool opaque = quad.color.a == 255 && (entry ? entry->opaque : true);
+    if (entry && !entry->bands.empty() && uvInside && (maxX - minX) * (maxY - minY) >= kTrimArea) {
+        useBatch(texture, batchBlend_);
+        addTrimmedQuad(quad, *entry, *quad.texture, u0, us, v0, vs);
+        return;
+    }
+    useBatch(texture, !opaque);
+    for (int i = 0; i < 4; ++i) addVertex(quad.corners[i], u0 + quad.uv[i].x * us, v0 + quad.uv[i].y * vs, quad.color);
+}
+
+void GlRenderer::useBatch(unsigned texture, bool blend) {
+    if (texture != batchTexture_ || blend != batchBlend_ || batch_.size() >= kMaxQuads * 4 - 4) flush();
     batchTexture_ = texture;
-    for (int i = 0; i < 4; ++i)
-        batch_.push_back(Vertex{quad.corners[i].x, quad.corners[i].y, u0 + quad.uv[i].x * us, v0 + quad.uv[i].y * vs,
-                                quad.color.r, quad.color.g, quad.color.b, quad.color.a});
+    batchBlend_ = blend;
+}
+
+void GlRenderer::addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry, const Texture2D& texture,
+                                float u0, float us, float v0, float vs) {
+    // Sprites lay their corners out as bottom-left, bottom-right, top-right, top-left, uv an
+    // axis-aligned rectangle; anything else is drawn whole.
+    const Vec2* c = quad.corners;
+    const Vec2* t = quad.uv;
+    const float uA = t[0].x, uB = t[1].x, vA = t[0].y, vB = t[3].y;
+    const bool rectangle = t[1].y == vA && t[3].x == uA && t[2].x == uB && t[2].y == vB && uA != uB && vA != vB;
+    // Only an upright quad: the pieces of a turned one meet along edges whose rounded ends are not
+    // quite in line, which leaves pixels drawn twice or not at all.
+    const bool upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x;
+    if (!rectangle || !upright) {
+        useBatch(batchTexture_, true);
+        for (int i = 0; i < 4; ++i) addVertex(c[i], u0 + t[i].x * us, v0 + t[i].y * vs, quad.color);
+        return;
+    }
+    const float w = float(texture.getPixelsWide()), h = float(texture.getPixelsHigh());
+    const float uLo = std::min(uA, uB), uHi = std::max(uA, uB), vLo = std::min(vA, vB), vHi = std::max(vA, vB);
+    const Vec2 du = c[1] - c[0], dv = c[3] - c[0];
+    // The quad's own corners where a piece reaches its edge, so outer edges rasterise as before.
+    auto at = [&](float u, float v) {
+        const bool u0Edge = u == uA, u1Edge = u == uB, v0Edge = v == vA, v1Edge = v == vB;
+        if (u0Edge && v0Edge) return c[0];
+        if (u1Edge && v0Edge) return c[1];
+        if (u1Edge && v1Edge) return c[2];
+        if (u0Edge && v1Edge) return c[3];
+        const float fu = (u - uA) / (uB - uA), fv = (v - vA) / (vB - vA);
+        return Vec2(c[0].x + du.x * fu + dv.x * fv, c[0].y + du.y * fu + dv.y * fv);
+    };
+    auto piece = [&](float bu0, float bu1, float bv0, float bv1) {
+        bu0 = std::max(uLo, bu0);
+        bu1 = std::min(uHi, bu1);
+        if (bu0 >= bu1) return;
+        // Pieces keep the quad's winding: u runs from uA towards uB, v from vA towards vB.
+        const float pu0 = uA < uB ? bu0 : bu1, pu1 = uA < uB ? bu1 : bu0;
+        const float pv0 = vA < vB ? bv0 : bv1, pv1 = vA < vB ? bv1 : bv0;
+        if (batch_.size() >= kMaxQuads * 4 - 4) useBatch(batchTexture_, batchBlend_);
+        addVertex(at(pu0, pv0), u0 + pu0 * us, v0 + pv0 * vs, quad.color);
+        addVertex(at(pu1, pv0), u0 + pu1 * us, v0 + pv0 * vs, quad.color);
+        addVertex(at(pu1, pv1), u0 + pu1 * us, v0 + pv1 * vs, quad.color);
+        addVertex(at(pu0, pv1), u0 + pu0 * us, v0 + pv1 * vs, quad.color);
+    };
+    // Blended and opaque pieces never overlap, so either kind may go first: the one that
+    // continues the current batch does, and the quad costs at most one change of batch.
+    const bool split = quad.color.a == 255 && entry.hasOpaqueBands;
+    const GLuint tex = batchTexture_;
+    if (!split) useBatch(tex, true);
+    for (int pass = 0; pass < (split ? 2 : 1); ++pass) {
+        const bool opaquePass = split && (pass == 0) != batchBlend_;
+        if (split) useBatch(tex, !opaquePass);
+        for (const Band& band : entry.bands) {
+            if (band.segments.empty()) continue;
+            const float bv0 = std::max(vLo, float(band.y0) / h), bv1 = std::min(vHi, float(band.y1) / h);
+            if (bv0 >= bv1) continue;
+            for (const Segment& seg : band.segments)
+                if ((split && seg.kind == 2) == opaquePass) piece(float(seg.x0) / w, float(seg.x1) / w, bv0, bv1);
+        }
+    }
 }
 
 void GlRenderer::drawLabel(const LabelCommand& command) {
@@ -291,21 +484,39 @@ void GlRenderer::drawLabel(const LabelCommand& command) {
                              command.transform.apply(Vec2(bw, top - bh)),
                              command.transform.apply(Vec2(bw, top)), command.transform.apply(Vec2(0.0f, top))};
     const Vec2 uv[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
-    if (texture != batchTexture_ || batch_.size() >= kMaxQuads * 4) flush();
-    batchTexture_ = texture;
+    useBatch(texture, true);
     for (int i = 0; i < 4; ++i)
-        batch_.push_back(Vertex{corners[i].x, corners[i].y, uv[i].x, uv[i].y, 255, 255, 255, command.opacity});
+        batch_.push_back(Vertex{corners[i].x, corners[i].y, uv[i].x, uv[i].y, 255, 255, 255, command.opacity, depth_});
 }
 
 void GlRenderer::drawStrip(const StripCommand& strip) {
     if (!strip.vertices || strip.count < 3 || strip.first < 0) return;
     GLuint texture = white_;
+    // Strips draw at full colour: an opaque texture covers what is under it, as an opaque quad does.
+    bool blend = false;
     if (strip.texture) {
         GpuTexture* entry = resolve(strip.texture);
         if (!entry) return;
         texture = ownTexture(strip.texture, *entry);
+        blend = !entry->opaque;
     }
     flush();
+    if (recording_) {
+        runs_.push_back(Run{texture, blend, 0, 0, &strip, depth_});
+        return;
+    }
+    setBlend(blend);
+    submitStrip(strip, texture, 0.0f);
+}
+
+void GlRenderer::setBlend(bool on) {
+    if (on == blendOn_) return;
+    if (on) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    blendOn_ = on;
+}
+
+void GlRenderer::submitStrip(const StripCommand& strip, unsigned texture, float z) {
     float model[16], mvp[16];
     affineMatrix(strip.transform, model);
     multiply(projection_, model, mvp);
@@ -324,9 +535,71 @@ void GlRenderer::drawStrip(const StripCommand& strip) {
     }
     glDisableVertexAttribArray(kColor);
     glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);
+    glDisableVertexAttribArray(kDepth);
+    glVertexAttrib1f(kDepth, z);
     glDrawArrays(GL_TRIANGLE_STRIP, strip.first, strip.count);
     ++drawCalls_;
     setMatrix(projection_);
+}
+
+void GlRenderer::submitRecorded() {
+    // Opaque quads draw in any order under the depth test: one call a texture, nearest first so
+    // the depth test turns away what lies behind before it is shaded. Opaque strips go first,
+    // nearest first: the ground hides most of the backdrop.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    setBlend(false);
+    std::vector<unsigned> textures;
+    for (auto it = runs_.rbegin(); it != runs_.rend(); ++it) {
+        if (it->blend) continue;
+        if (it->strip) submitStrip(*it->strip, it->texture, it->z);
+        else if (std::find(textures.begin(), textures.end(), it->texture) == textures.end())
+            textures.push_back(it->texture);
+    }
+    for (unsigned texture : textures) {
+        opaqueVertices_.clear();
+        for (auto it = runs_.rbegin(); it != runs_.rend(); ++it)
+            if (!it->blend && !it->strip && it->texture == texture)
+                for (std::size_t q = it->count; q >= 4; q -= 4) {
+                    const Vertex* quad = &frameVertices_[it->first + q - 4];
+                    opaqueVertices_.insert(opaqueVertices_.end(), quad, quad + 4);
+                }
+        for (std::size_t first = 0; first < opaqueVertices_.size(); first += kMaxQuads * 4)
+            drawVertices(opaqueVertices_.data() + first, std::min(kMaxQuads * 4, opaqueVertices_.size() - first),
+                         texture);
+    }
+    // Blended pictures in the queue's order over that, each where nothing opaque in front of it is.
+    glDepthMask(GL_FALSE);
+    setBlend(true);
+    for (std::size_t i = 0; i < runs_.size();) {
+        const Run& run = runs_[i];
+        if (!run.blend) {
+            ++i;
+            continue;
+        }
+        if (run.strip) {
+            submitStrip(*run.strip, run.texture, run.z);
+            ++i;
+            continue;
+        }
+        // Neighbouring runs of one texture, the opaque ones between them left out, are one call.
+        opaqueVertices_.clear();
+        std::size_t j = i;
+        for (; j < runs_.size(); ++j) {
+            const Run& next = runs_[j];
+            if (!next.blend && !next.strip) continue;
+            if (!next.blend || next.strip || next.texture != run.texture) break;
+            opaqueVertices_.insert(opaqueVertices_.end(), frameVertices_.begin() + std::ptrdiff_t(next.first),
+                                   frameVertices_.begin() + std::ptrdiff_t(next.first + next.count));
+        }
+        for (std::size_t first = 0; first < opaqueVertices_.size(); first += kMaxQuads * 4)
+            drawVertices(opaqueVertices_.data() + first, std::min(kMaxQuads * 4, opaqueVertices_.size() - first),
+                         run.texture);
+        i = j;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::beginClip(const Rect& rect) {
@@ -362,18 +635,35 @@ void GlRenderer::endClip() {
 
 void GlRenderer::flush() {
     if (batch_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    if (recording_) {
+        runs_.push_back(Run{batchTexture_, batchBlend_, frameVertices_.size(), batch_.size(), nullptr, 0.0f});
+        frameVertices_.insert(frameVertices_.end(), batch_.begin(), batch_.end());
+        batch_.clear();
+        return;
+    }
+    setBlend(batchBlend_);
+    drawVertices(batch_.data(), batch_.size(), batchTexture_);
+    batch_.clear();
+}
+
+void GlRenderer::drawVertices(const Vertex* vertices, std::size_t count, unsigned texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const auto* base = reinterpret_cast<const std::uint8_t*>(batch_.data());
+    const auto* base = reinterpret_cast<const std::uint8_t*>(vertices);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
-    glDrawElements(GL_TRIANGLES, GLsizei(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (recording_) {
+        glEnableVertexAttribArray(kDepth);
+        glVertexAttribPointer(kDepth, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, z));
+    } else {
+        glDisableVertexAttribArray(kDepth);
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
-    batch_.clear();
 }
 
 void GlRenderer::setMatrix(const float* m) {
@@ -395,6 +685,13 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
             log("render", "cannot decode %s; it is not drawn", texture->getName().c_str());
             return nullptr;
         }
+        measureAlpha(texture->pixelsRGBA(), texture->getPixelsWide(), texture->getPixelsHigh(), entry.opaque,
+                     entry.bands);
+        entry.hasOpaqueBands = std::any_of(entry.bands.begin(), entry.bands.end(),
+                                           [](const Band& b) {
+                                               return std::any_of(b.segments.begin(), b.segments.end(),
+                                                                  [](const Segment& g) { return g.kind == 2; });
+                                           });
         warnIfRepeatNeedsPowerOfTwo(*texture);
     } else {
         // New sampling settings: the picture may leave the atlas, join it, or change page.

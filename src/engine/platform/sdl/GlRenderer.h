@@ -46,13 +46,37 @@ public:
     /// The framebuffer's pixels as RGBA, top row first (alpha forced opaque).
     bool readPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 
+    /// Texel columns [x0, x1) of a band: kind 1 may show something and blends, 2 draws fully opaque.
+    struct Segment {
+        int x0 = 0, x1 = 0;
+        std::uint8_t kind = 1;
+        bool operator==(const Segment&) const = default;
+    };
+    /// A run of texel rows [y0, y1) and the columns in it that can show anything.
+    struct Band {
+        int y0 = 0, y1 = 0;
+        std::vector<Segment> segments;
+    };
+
 private:
     struct Vertex {
         float x, y, u, v;
         std::uint8_t r, g, b, a;
+        float z;  // depth of the command it belongs to (depth-ordered frames)
+    };
+    /// A recorded draw of a depth-ordered frame: a run of quads from frameVertices_, or one strip.
+    struct Run {
+        unsigned texture = 0;
+        bool blend = true;
+        std::size_t first = 0, count = 0;  // vertices
+        const StripCommand* strip = nullptr;
+        float z = 0.0f;
     };
     struct GpuTexture {
         unsigned name = 0;  // the picture's own texture, made when something needs it
+        bool opaque = false;        // every texel has full alpha: drawn without blending
+        std::vector<Band> bands;    // large pictures only: where they can show anything
+        bool hasOpaqueBands = false;
         int page = -1;      // atlas page holding a copy, or -1
         float u0 = 0, v0 = 0, us = 1, vs = 1;  // atlas uv = (u0 + u * us, v0 + v * vs)
         unsigned revision = 0;
@@ -78,11 +102,30 @@ private:
 
     void execute(const RenderQueue& queue);
     void drawQuad(const QuadCommand& quad);
+    /// Appends the parts of `quad` that can show anything, texture coordinates mapped by (u0, us, v0, vs).
+    void addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry, const Texture2D& texture, float u0,
+                        float us, float v0, float vs);
+    /// One pass of addTrimmedQuad: the blended pieces, or the opaque ones.
+    void addBandPieces(const QuadCommand& quad, const GpuTexture& entry, const Texture2D& texture, float u0,
+                       float us, float v0, float vs, bool opaquePart);
+    void addVertex(const Vec2& p, float u, float v, const Color4B& c) {
+        batch_.push_back(Vertex{p.x, p.y, u, v, c.r, c.g, c.b, c.a, depth_});
+    }
+    /// Starts a new batch when the texture or blending changes (or the batch is full).
+    void useBatch(unsigned texture, bool blend);
     void drawLabel(const LabelCommand& label);
     void drawStrip(const StripCommand& strip);
     void beginClip(const Rect& rect);
     void endClip();
     void flush();
+    /// Draws `count` vertices of quads from `vertices` with `texture` bound.
+    void drawVertices(const Vertex* vertices, std::size_t count, unsigned texture);
+    /// Draws one strip with its own matrix.
+    void submitStrip(const StripCommand& strip, unsigned texture, float z);
+    /// Draws the recorded frame: opaque runs nearest first with depth writes, then the blended ones
+    /// in the queue's order, each hidden where a later opaque one covers it.
+    void submitRecorded();
+    void setBlend(bool on);
     void setMatrix(const float* m);
     /// The picture's entry, uploaded (into a page when it qualifies); null when it cannot be drawn.
     GpuTexture* resolve(const Texture2D* texture);
@@ -99,6 +142,14 @@ private:
     unsigned indexBuffer_ = 0;
     std::vector<Vertex> batch_;
     unsigned batchTexture_ = 0;
+    bool batchBlend_ = true;
+    bool depthOrdering_ = false;  // the framebuffer has a depth buffer fine enough for it
+    bool recording_ = false;      // this frame is recorded, then drawn depth-ordered
+    float depth_ = 0.0f;
+    std::vector<Vertex> frameVertices_;
+    std::vector<Vertex> opaqueVertices_;
+    std::vector<Run> runs_;
+    bool blendOn_ = true;
     float projection_[16] = {};
     float currentMatrix_[16] = {};
     bool matrixValid_ = false;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -27,6 +29,24 @@ constexpr double kMaxFrameSeconds = 0.1;
 
 SdlPlatform* gActive = nullptr;
 const RenderQueue kNothing;
+
+/// The value at fraction `q` (0..1) of sorted, non-empty `v`.
+double percentile(const std::vector<double>& v, double q) {
+    return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+}
+
+void printProbe(std::vector<double> seconds, std::vector<int> calls, int fbWidth, int fbHeight) {
+    double total = 0.0;
+    for (double s : seconds) total += s;
+    std::sort(seconds.begin(), seconds.end());
+    std::sort(calls.begin(), calls.end());
+    std::printf("probe: %zu frames at %dx%d pixels: median %.3f ms, p90 %.3f, p99 %.3f, worst %.3f; "
+                "%.1f fps; draw calls median %d, max %d\n",
+                seconds.size(), fbWidth, fbHeight, percentile(seconds, 0.5) * 1e3, percentile(seconds, 0.9) * 1e3,
+                percentile(seconds, 0.99) * 1e3, seconds.back() * 1e3, double(seconds.size()) / total,
+                calls.empty() ? 0 : calls[calls.size() / 2], calls.empty() ? 0 : calls.back());
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -133,6 +153,7 @@ bool SdlPlatform::launch(Application& app) {
     }
     Director* director = Director::getInstance();
     if (!director->getOpenGLView()) director->setOpenGLView(GLView::create(options_.fallbackTitle));
+    if (options_.afterLaunch) options_.afterLaunch();
     restarted_ = true;
     last_ = now();
     wasAnimating_ = director->isAnimating();
@@ -301,6 +322,12 @@ int SdlPlatform::run(Application& app) {
     double deadline = last_;
     wasAnimating_ = director->isAnimating();
     unsigned frames = 0;
+    const unsigned probe = options_.probeFrames;
+    std::vector<double> probeSeconds;
+    std::vector<int> probeCalls;
+    probeSeconds.reserve(probe);
+    probeCalls.reserve(probe);
+    double frameStart = now();
     for (;;) {
         // Nothing to draw: sleep until the window or the game has news.
         if (isIdle()) SDL_WaitEventTimeout(nullptr, 50);
@@ -308,6 +335,21 @@ int SdlPlatform::run(Application& app) {
         if (!step()) break;
         if (framesDrawn_ == drawn) continue;
         if (options_.maxFrames && ++frames >= options_.maxFrames) break;
+        if (probe) {
+            const double t = now();
+            if (framesDrawn_ > kProbeWarmup) {
+                probeSeconds.push_back(t - frameStart);
+                probeCalls.push_back(lastFrameDrawCalls());
+            }
+            frameStart = t;
+            if (probeSeconds.size() >= probe) {
+                int fw = 0, fh = 0;
+                if (context_) context_->drawableSize(fw, fh);
+                printProbe(probeSeconds, probeCalls, fw, fh);
+                break;
+            }
+            continue;
+        }
 
         const double interval = std::max(0.001, director->getAnimationInterval());
         deadline += interval;

@@ -58,7 +58,14 @@ public:
         unsigned maxFrames = 0;
         /// Title of the window opened when the game launches without asking for a view.
         std::string fallbackTitle = "Critterdrive";
+        /// Called once after the game launched, before the first frame (a start screen other than the menu).
+        std::function<void()> afterLaunch;
+        /// Frame-time probe: with N > 0, `run` lifts the frame cap, skips kProbeWarmup frames, times N
+        /// frames, prints their frame-time percentiles, fps and draw calls to standard output and returns.
+        unsigned probeFrames = 0;
     };
+    /// Frames the probe lets pass before timing (scene loading, first uploads).
+    static constexpr unsigned kProbeWarmup = 120;
 
     /// Resets the director and audio, sets the asset root and seed, starts SDL's video, installs the
     /// view factory (it opens the window), the message-box overlay and the SDL2_mixer audio backend.
