@@ -39,6 +39,9 @@ constexpr int kTrimTexels = 32768;
 constexpr int kBandRows = 16;
 // Quads covering less than this many square points are drawn whole (the saving is below the vertex cost).
 constexpr float kTrimArea = 16384.0f;
+// Texel rows a band of a fully opaque picture: what nearer opaque pictures hide is left out in
+// whole bands (a screen-high sky in sixteen, its band edges at texel rows that are exact in floats).
+constexpr int kOpaqueBandRows = 48;
 // Opaque runs narrower than this many texels stay in the blended pieces.
 constexpr int kMinOpaqueRun = 32;
 // Transparent gaps narrower than this many texels are drawn over rather than split around.
@@ -148,7 +151,14 @@ void measureAlpha(const std::uint8_t* rgba, int w, int h, bool& opaque, std::vec
             }
         }
     }
-    if (!trim || opaque) return;
+    if (!trim) return;
+    if (opaque) {
+        // Opaque pictures are cut into bands too, so the parts of them that nearer opaque
+        // pictures hide can be left out whole.
+        for (int y0 = 0; y0 < h; y0 += kOpaqueBandRows)
+            bands.push_back(GlRenderer::Band{y0, std::min(h, y0 + kOpaqueBandRows), {GlRenderer::Segment{0, w, 2}}});
+        return;
+    }
     // Per column of a band: 0 shows nothing, 1 needs blending, 2 is opaque in every row.
     const std::size_t columns = static_cast<std::size_t>(w);
     std::vector<std::uint8_t> any(columns), all(columns), state(columns);
@@ -267,6 +277,9 @@ bool GlRenderer::init(std::string* error) {
     pageSize_ = std::clamp(int(maxSize), 64, 2048);
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    stencilBits_ = int(stencilBits);
     // CRITTERDRIVE_PAINTER=1 keeps the plain painter's order, to compare the two.
     const char* painter = std::getenv("CRITTERDRIVE_PAINTER");
     depthOrdering_ = depthBits >= 24 && !(painter && *painter);
@@ -319,13 +332,12 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, fbWidth, fbHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    if (recording_) {
-        glDepthMask(GL_TRUE);
-        glClearDepthf(1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    fbWidth_ = fbWidth;
+    fbHeight_ = fbHeight;
+    viewportWidth_ = vw;
+    viewportHeight_ = vh;
+    // A recorded frame clears when it is submitted, once it knows whether a picture covers the view.
+    if (!recording_) glClear(GL_COLOR_BUFFER_BIT);
     glDisableVertexAttribArray(kDepth);
     glVertexAttrib1f(kDepth, 0.0f);
     glViewport(viewportX_, viewportY_, vw, vh);
@@ -398,7 +410,9 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
     // An opaque picture at full opacity covers what is under it whatever the blending: without it
     // the rasteriser neither reads the framebuffer nor keeps shading what the picture hides.
     const bool opaque = quad.color.a == 255 && (entry ? entry->opaque : true);
-    if (entry && !entry->bands.empty() && uvInside && (maxX - minX) * (maxY - minY) >= kTrimArea) {
+    // A faded opaque picture has nothing to trim.
+    const bool trimmable = entry && !entry->bands.empty() && !(entry->opaque && !opaque);
+    if (trimmable && uvInside && (maxX - minX) * (maxY - minY) >= kTrimArea) {
         useBatch(texture, batchBlend_);
         addTrimmedQuad(quad, *entry, *quad.texture, u0, us, v0, vs);
         return;
@@ -542,7 +556,106 @@ void GlRenderer::submitStrip(const StripCommand& strip, unsigned texture, float 
     setMatrix(projection_);
 }
 
+GlRenderer::Box GlRenderer::boundsOf(const Vertex* quad) {
+    Box b{quad[0].x, quad[0].y, quad[0].x, quad[0].y};
+    for (int i = 1; i < 4; ++i) {
+        b.x0 = std::min(b.x0, quad[i].x);
+        b.y0 = std::min(b.y0, quad[i].y);
+        b.x1 = std::max(b.x1, quad[i].x);
+        b.y1 = std::max(b.y1, quad[i].y);
+    }
+    return b;
+}
+
+bool GlRenderer::upright(const Vertex* quad) {
+    return quad[0].y == quad[1].y && quad[2].y == quad[3].y && quad[0].x == quad[3].x && quad[1].x == quad[2].x;
+}
+
+bool GlRenderer::coveredByOccluders(const Box& box) const {
+    // Only the part on the view matters: nothing outside it reaches a pixel.
+    const Box r{std::max(box.x0, 0.0f), std::max(box.y0, 0.0f), std::min(box.x1, viewWidth_),
+                std::min(box.y1, viewHeight_)};
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return false;
+    // Cut the box into slabs at the occluders' top and bottom edges; each slab must be spanned
+    // from left to right by occluders reaching over the whole slab. Closed edges: two occluders
+    // meeting at one coordinate share the pixels on it, as the rasteriser's fill rule gives them.
+    std::vector<float>& ys = slabEdges_;
+    ys.assign({r.y0, r.y1});
+    for (const Box& o : occluders_)
+        if (o.x0 < r.x1 && o.x1 > r.x0 && o.y0 < r.y1 && o.y1 > r.y0) {
+            if (o.y0 > r.y0) ys.push_back(o.y0);
+            if (o.y1 < r.y1) ys.push_back(o.y1);
+        }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<std::pair<float, float>>& spans = slabSpans_;
+    for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
+        spans.clear();
+        for (const Box& o : occluders_)
+            if (o.y0 <= ys[i] && o.y1 >= ys[i + 1] && o.x0 < r.x1 && o.x1 > r.x0) spans.emplace_back(o.x0, o.x1);
+        std::sort(spans.begin(), spans.end());
+        float reach = r.x0;
+        for (const auto& [x0, x1] : spans) {
+            if (x0 > reach) break;
+            reach = std::max(reach, x1);
+        }
+        if (reach < r.x1) return false;
+    }
+    return true;
+}
+
+void GlRenderer::clearFrame(bool viewCovered) {
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    // Stencil is cleared with depth although nothing uses it: a whole depth-stencil clear is a plain
+    // fill, a depth-only one has to keep the stencil bits of every pixel.
+    GLbitfield bits = GL_DEPTH_BUFFER_BIT | (stencilBits_ > 0 ? GL_STENCIL_BUFFER_BIT : 0);
+    glClearStencil(0);
+    if (!viewCovered) {
+        glClear(bits | GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    // An opaque picture covers the whole view: only the bars around it need their black.
+    glClear(bits);
+    const int bars[2][4] = {
+        {0, 0, viewportX_, fbHeight_},
+        {viewportX_ + viewportWidth_, 0, fbWidth_ - viewportX_ - viewportWidth_, fbHeight_}};
+    const int rows[2][4] = {
+        {0, 0, fbWidth_, viewportY_},
+        {0, viewportY_ + viewportHeight_, fbWidth_, fbHeight_ - viewportY_ - viewportHeight_}};
+    for (const auto* set : {bars, rows})
+        for (int i = 0; i < 2; ++i)
+            if (set[i][2] > 0 && set[i][3] > 0) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(set[i][0], set[i][1], set[i][2], set[i][3]);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void GlRenderer::submitRecorded() {
+    // Opaque quads nearest first; one hidden whole behind nearer opaque upright quads is left out,
+    // the rest draw in any order under the depth test.
+    hidden_.clear();
+    occluders_.clear();
+    bool coversView = false;
+    for (auto it = runs_.rbegin(); it != runs_.rend(); ++it) {
+        if (it->blend || it->strip) continue;
+        for (std::size_t q = it->count; q >= 4; q -= 4) {
+            const Vertex* quad = &frameVertices_[it->first + q - 4];
+            const Box box = boundsOf(quad);
+            if (coveredByOccluders(box)) {
+                hidden_.push_back(it->first + q - 4);
+                continue;
+            }
+            if (!upright(quad)) continue;
+            occluders_.push_back(box);
+            coversView = coversView || (box.x0 <= 0.0f && box.y0 <= 0.0f && box.x1 >= viewWidth_ && box.y1 >= viewHeight_);
+        }
+    }
+    std::sort(hidden_.begin(), hidden_.end());
+    clearFrame(coversView);
+
     // Opaque quads draw in any order under the depth test: one call a texture, nearest first so
     // the depth test turns away what lies behind before it is shaded. Opaque strips go first,
     // nearest first: the ground hides most of the backdrop.
@@ -562,9 +675,11 @@ void GlRenderer::submitRecorded() {
         for (auto it = runs_.rbegin(); it != runs_.rend(); ++it)
             if (!it->blend && !it->strip && it->texture == texture)
                 for (std::size_t q = it->count; q >= 4; q -= 4) {
+                    if (std::binary_search(hidden_.begin(), hidden_.end(), it->first + q - 4)) continue;
                     const Vertex* quad = &frameVertices_[it->first + q - 4];
                     opaqueVertices_.insert(opaqueVertices_.end(), quad, quad + 4);
                 }
+        if (opaqueVertices_.empty()) continue;
         for (std::size_t first = 0; first < opaqueVertices_.size(); first += kMaxQuads * 4)
             drawVertices(opaqueVertices_.data() + first, std::min(kMaxQuads * 4, opaqueVertices_.size() - first),
                          texture);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -125,6 +126,18 @@ private:
     /// Draws the recorded frame: opaque runs nearest first with depth writes, then the blended ones
     /// in the queue's order, each hidden where a later opaque one covers it.
     void submitRecorded();
+    /// An axis-aligned box in points.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    static Box boundsOf(const Vertex* quad);
+    /// Whether the quad's corners lie on an axis-aligned rectangle (so its box is what it covers).
+    static bool upright(const Vertex* quad);
+    /// Whether the part of `box` on the view lies inside the union of occluders_.
+    bool coveredByOccluders(const Box& box) const;
+    /// Clears depth (and stencil) and, unless an opaque picture covers the view, colour; the bars
+    /// outside the view are cleared to black either way.
+    void clearFrame(bool viewCovered);
     void setBlend(bool on);
     void setMatrix(const float* m);
     /// The picture's entry, uploaded (into a page when it qualifies); null when it cannot be drawn.
@@ -149,6 +162,12 @@ private:
     std::vector<Vertex> frameVertices_;
     std::vector<Vertex> opaqueVertices_;
     std::vector<Run> runs_;
+    std::vector<std::size_t> hidden_;  // first vertex of each opaque quad left out of this frame
+    std::vector<Box> occluders_;       // opaque upright quads seen so far, nearest first
+    mutable std::vector<float> slabEdges_;
+    mutable std::vector<std::pair<float, float>> slabSpans_;
+    int fbWidth_ = 0, fbHeight_ = 0, viewportWidth_ = 0, viewportHeight_ = 0;
+    int stencilBits_ = 0;
     bool blendOn_ = true;
     float projection_[16] = {};
     float currentMatrix_[16] = {};
