@@ -333,3 +333,51 @@ TEST_F(GlRendererTest, DepthOrderedTrimmedDrawingShowsThePixelsOfThePaintersOrde
     EXPECT_EQ(differing, 0u);
     EXPECT_TRUE(isColor(depth.at(5, 5), kBlue, 1)) << "the backdrop still shows where nothing covers it";
 }
+
+// A large opaque backdrop is cut in bands; bands that nearer opaque upright pictures hide whole
+// are left out, and a picture covering the view stands in for the colour clear. Neither may
+// change a pixel against the painter's order: not at the edges where the hiding pictures meet,
+// nor where a turned or faded picture only seems to cover.
+TEST_F(GlRendererTest, OpaqueBandsHiddenByNearerPicturesAreLeftOutWithoutChangingAPixel) {
+    const int w = 256, h = 256;
+    std::vector<std::uint8_t> backdrop(std::size_t(w * h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &backdrop[std::size_t(y * w + x) * 4];
+            p[0] = std::uint8_t(x);
+            p[1] = std::uint8_t(y);
+            p[2] = std::uint8_t((x * 7 + y * 3) % 256);
+            p[3] = 255;
+        }
+    assets.png("backdrop.png", w, h, backdrop);
+    assets.solidPng("ground.png", 64, 64, kGreen);
+    assets.solidPng("dot.png", 40, 40, Color4B{255, 255, 0, 128});
+    start(Size(640, 480));
+    Sprite* back = sprite("backdrop.png", Vec2(320, 240));
+    back->setScale(2.5f, 1.875f);
+    // Two halves meeting at x = 320 hide the lower bands only together.
+    Sprite* left = sprite("ground.png", Vec2(160, 100));
+    left->setScale(5.0f, 3.2f);
+    Sprite* right = sprite("ground.png", Vec2(480, 100));
+    right->setScale(5.0f, 3.2f);
+    // Turned: its box covers a band its corners do not.
+    Sprite* turned = sprite("ground.png", Vec2(320, 330));
+    turned->setScale(11.0f, 1.0f);
+    turned->setRotation(3.0f);
+    Sprite* faded = sprite("backdrop.png", Vec2(320, 420));
+    faded->setScale(2.5f, 0.4f);
+    faded->setOpacity(120);
+    sprite("dot.png", Vec2(320, 200));
+
+    const Frame depth = frame();
+    ::setenv("CRITTERDRIVE_PAINTER", "1", 1);
+    renderer = std::make_unique<OffscreenRenderer>(Size(640, 480));
+    ::unsetenv("CRITTERDRIVE_PAINTER");
+    ASSERT_TRUE(renderer->isReady()) << renderer->error();
+    const Frame painter = frame();
+    ASSERT_EQ(depth.rgba.size(), painter.rgba.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < depth.rgba.size(); ++i) differing += depth.rgba[i] != painter.rgba[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(isColor(depth.at(320, 10), kGreen, 1)) << "the halves still cover the bottom";
+}
