@@ -274,7 +274,10 @@ bool GlRenderer::init(std::string* error) {
     batch_.reserve(4096);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    pageSize_ = std::clamp(int(maxSize), 64, 2048);
+    // Pages twice as tall as wide: a race's backdrop (a sky and up to three screen-wide layers,
+    // each a shelf of its own) and the pictures around it fit on one.
+    pageWidth_ = std::clamp(int(maxSize), 64, 2048);
+    pageHeight_ = std::clamp(int(maxSize), 64, 4096);
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     GLint stencilBits = 0;
@@ -489,8 +492,8 @@ void GlRenderer::addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry
 
 void GlRenderer::drawLabel(const LabelCommand& command) {
     if (!command.label || command.opacity == 0) return;
-    const GLuint texture = labelTexture(command.label);
-    if (!texture) return;
+    const GpuLabel* entry = labelTexture(command.label);
+    if (!entry) return;
     const LabelBitmap& bitmap = command.label->bitmap();
     const float top = command.label->getContentSize().height;
     const float bw = float(bitmap.width), bh = float(bitmap.height);
@@ -498,9 +501,10 @@ void GlRenderer::drawLabel(const LabelCommand& command) {
                              command.transform.apply(Vec2(bw, top - bh)),
                              command.transform.apply(Vec2(bw, top)), command.transform.apply(Vec2(0.0f, top))};
     const Vec2 uv[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
-    useBatch(texture, true);
+    useBatch(entry->texture, true);
     for (int i = 0; i < 4; ++i)
-        batch_.push_back(Vertex{corners[i].x, corners[i].y, uv[i].x, uv[i].y, 255, 255, 255, command.opacity, depth_});
+        batch_.push_back(Vertex{corners[i].x, corners[i].y, entry->u0 + uv[i].x * entry->us,
+                                entry->v0 + uv[i].y * entry->vs, 255, 255, 255, command.opacity, depth_});
 }
 
 void GlRenderer::drawStrip(const StripCommand& strip) {
@@ -843,16 +847,32 @@ bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
     const TexParams& params = texture->getTexParameters();
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     if (params.wrapS != TexWrap::Clamp || params.wrapT != TexWrap::Clamp || w > kMaxAtlasPicture ||
-        h > kMaxAtlasPicture || w + 2 > pageSize_ || h + 2 > pageSize_)
+        h > kMaxAtlasPicture)
         return false;
-    const int pw = w + 2, ph = h + 2;  // a 1-pixel border of repeated edge pixels all round
     int pageIndex = -1, x = 0, y = 0;
+    if (!allocateInAtlas(w + 2, h + 2, params.minFilter, params.magFilter, false, pageIndex, x, y)) return false;
+    uploadToPage(pageIndex, x, y, texture->pixelsRGBA(), w, h);
+    entry.page = pageIndex;
+    entry.u0 = float(x + 1) / float(pageWidth_);
+    entry.v0 = float(y + 1) / float(pageHeight_);
+    entry.us = float(w) / float(pageWidth_);
+    entry.vs = float(h) / float(pageHeight_);
+    return true;
+}
+
+bool GlRenderer::allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label,
+                                 int& pageIndex, int& x, int& y) {
+    if (pw > pageWidth_ || ph > pageHeight_) return false;
+    pageIndex = -1;
     for (std::size_t i = 0; i < pages_.size() && pageIndex < 0; ++i) {
         AtlasPage& page = pages_[i];
-        if (page.minFilter != params.minFilter || page.magFilter != params.magFilter) continue;
-        if (page.live == 0) page.shelves.clear();
-        for (Shelf& shelf : page.shelves)
-            if (shelf.height >= ph && shelf.x + pw <= pageSize_) {
+        if (page.minFilter != minFilter || page.magFilter != magFilter) continue;
+        if (page.live == 0) {
+            page.shelves.clear();
+            page.labelShelves.clear();
+        }
+        for (Shelf& shelf : label ? page.labelShelves : page.shelves)
+            if (shelf.height >= ph && shelf.x + pw <= pageWidth_) {
                 pageIndex = int(i);
                 x = shelf.x;
                 y = shelf.y;
@@ -860,33 +880,40 @@ bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
                 break;
             }
         if (pageIndex >= 0) break;
+        // Pictures' shelves grow down from the top, labels' up from the bottom.
         const int top = page.shelves.empty() ? 0 : page.shelves.back().y + page.shelves.back().height;
-        if (top + ph <= pageSize_) {
-            page.shelves.push_back(Shelf{top, ph, pw});
+        const int floor = page.labelShelves.empty() ? pageHeight_ : page.labelShelves.back().y;
+        if (top + ph <= floor) {
+            const int at = label ? floor - ph : top;
+            (label ? page.labelShelves : page.shelves).push_back(Shelf{at, ph, pw});
             pageIndex = int(i);
             x = 0;
-            y = top;
+            y = at;
         }
     }
-    if (pageIndex < 0) {
-        AtlasPage page;
-        page.minFilter = params.minFilter;
-        page.magFilter = params.magFilter;
-        page.shelves.push_back(Shelf{0, ph, pw});
-        glGenTextures(1, &page.name);
-        glBindTexture(GL_TEXTURE_2D, page.name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageSize_, pageSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        applyParams(TexParams{params.minFilter, params.magFilter, TexWrap::Clamp, TexWrap::Clamp});
-        pages_.push_back(std::move(page));
-        pageIndex = int(pages_.size() - 1);
-    }
+    if (pageIndex >= 0) return true;
+    AtlasPage page;
+    page.minFilter = minFilter;
+    page.magFilter = magFilter;
+    y = label ? pageHeight_ - ph : 0;
+    (label ? page.labelShelves : page.shelves).push_back(Shelf{y, ph, pw});
+    glGenTextures(1, &page.name);
+    glBindTexture(GL_TEXTURE_2D, page.name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageWidth_, pageHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    applyParams(TexParams{minFilter, magFilter, TexWrap::Clamp, TexWrap::Clamp});
+    pages_.push_back(std::move(page));
+    pageIndex = int(pages_.size() - 1);
+    x = 0;
+    return true;
+}
 
-    const std::uint8_t* src = texture->pixelsRGBA();
+void GlRenderer::uploadToPage(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h) {
+    const int pw = w + 2, ph = h + 2;
     scratch_.resize(std::size_t(pw) * std::size_t(ph) * 4);
     for (int row = 0; row < ph; ++row) {
         const int sy = std::clamp(row - 1, 0, h - 1);
         std::uint8_t* out = &scratch_[std::size_t(row) * std::size_t(pw) * 4];
-        const std::uint8_t* in = src + std::size_t(sy) * std::size_t(w) * 4;
+        const std::uint8_t* in = rgba + std::size_t(sy) * std::size_t(w) * 4;
         std::memcpy(out + 4, in, std::size_t(w) * 4);
         std::memcpy(out, in, 4);
         std::memcpy(out + std::size_t(pw - 1) * 4, in + std::size_t(w - 1) * 4, 4);
@@ -896,13 +923,6 @@ bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
     ++page.live;
-    const float size = float(pageSize_);
-    entry.page = pageIndex;
-    entry.u0 = float(x + 1) / size;
-    entry.v0 = float(y + 1) / size;
-    entry.us = float(w) / size;
-    entry.vs = float(h) / size;
-    return true;
 }
 
 void GlRenderer::leaveAtlas(GpuTexture& entry) {
@@ -911,21 +931,57 @@ void GlRenderer::leaveAtlas(GpuTexture& entry) {
     entry.page = -1;
 }
 
-unsigned GlRenderer::labelTexture(const Label* label) {
+const GlRenderer::GpuLabel* GlRenderer::labelTexture(const Label* label) {
     const LabelBitmap& bitmap = label->bitmap();
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.rgba.size() < std::size_t(bitmap.width) * std::size_t(bitmap.height) * 4)
-        return 0;
+        return nullptr;
     GpuLabel& entry = labels_[label];
     entry.lastFrame = frame_;
-    const bool same = entry.name && entry.revision == label->revision() && entry.data == bitmap.rgba.data() &&
-                      entry.width == bitmap.width && entry.height == bitmap.height;
-    if (same) return entry.name;
+    const bool same = (entry.name || entry.page >= 0) && entry.revision == label->revision() &&
+                      entry.data == bitmap.rgba.data() && entry.width == bitmap.width && entry.height == bitmap.height;
+    if (same) return &entry;
     flush();
+    entry.revision = label->revision();
+    entry.data = bitmap.rgba.data();
+    entry.width = bitmap.width;
+    entry.height = bitmap.height;
+    // Labels share the pictures' pages, so a screen's labels and the pictures around them are one
+    // call. A place is kept while the text fits it; it is a little larger than the text, so a
+    // counter's next number usually fits.
+    const int pw = bitmap.width + 2, ph = bitmap.height + 2;
+    if (entry.page >= 0 && (pw > entry.placeWidth || ph > entry.placeHeight)) leaveLabelPlace(entry);
+    if (entry.page < 0 && bitmap.width <= kMaxAtlasPicture && bitmap.height <= kMaxAtlasPicture &&
+        pw <= pageWidth_ && ph <= pageHeight_) {
+        const int placeWidth = std::min(pageWidth_, pw + pw / 4 + 4), placeHeight = ph;
+        int pageIndex = -1, x = 0, y = 0;
+        if (allocateInAtlas(placeWidth, placeHeight, TexFilter::Linear, TexFilter::Linear, true, pageIndex, x, y)) {
+            ++pages_[std::size_t(pageIndex)].live;
+            entry.page = pageIndex;
+            entry.placeX = x;
+            entry.placeY = y;
+            entry.placeWidth = placeWidth;
+            entry.placeHeight = placeHeight;
+        }
+    }
+    if (entry.page >= 0) {
+        if (entry.name) glDeleteTextures(1, &entry.name);
+        entry.name = 0;
+        uploadToPage(entry.page, entry.placeX, entry.placeY, bitmap.rgba.data(), bitmap.width, bitmap.height);
+        --pages_[std::size_t(entry.page)].live;  // the place already counts once
+        entry.texture = pages_[std::size_t(entry.page)].name;
+        entry.u0 = float(entry.placeX + 1) / float(pageWidth_);
+        entry.v0 = float(entry.placeY + 1) / float(pageHeight_);
+        entry.us = float(bitmap.width) / float(pageWidth_);
+        entry.vs = float(bitmap.height) / float(pageHeight_);
+        return &entry;
+    }
+    // Too large for a page: the label's own texture.
+    const bool resize = !entry.name || entry.ownWidth != bitmap.width || entry.ownHeight != bitmap.height;
     if (!entry.name) glGenTextures(1, &entry.name);
     glBindTexture(GL_TEXTURE_2D, entry.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (entry.width == bitmap.width && entry.height == bitmap.height) {
+    if (!resize) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
                         bitmap.rgba.data());
     } else {
@@ -933,17 +989,25 @@ unsigned GlRenderer::labelTexture(const Label* label) {
                      bitmap.rgba.data());
         applyParams(TexParams{TexFilter::Linear, TexFilter::Linear, TexWrap::Clamp, TexWrap::Clamp});
     }
-    entry.revision = label->revision();
-    entry.data = bitmap.rgba.data();
-    entry.width = bitmap.width;
-    entry.height = bitmap.height;
-    return entry.name;
+    entry.ownWidth = bitmap.width;
+    entry.ownHeight = bitmap.height;
+    entry.texture = entry.name;
+    entry.u0 = entry.v0 = 0.0f;
+    entry.us = entry.vs = 1.0f;
+    return &entry;
+}
+
+void GlRenderer::leaveLabelPlace(GpuLabel& entry) {
+    if (entry.page < 0) return;
+    --pages_[std::size_t(entry.page)].live;
+    entry.page = -1;
 }
 
 void GlRenderer::evict() {
     for (auto it = labels_.begin(); it != labels_.end();) {
         if (it->second.lastFrame != frame_) {
-            glDeleteTextures(1, &it->second.name);
+            if (it->second.name) glDeleteTextures(1, &it->second.name);
+            leaveLabelPlace(it->second);
             it = labels_.erase(it);
         } else {
             ++it;
@@ -961,8 +1025,10 @@ void GlRenderer::evict() {
 }
 
 void GlRenderer::forgetLabels() {
-    for (auto& [label, t] : labels_)
+    for (auto& [label, t] : labels_) {
         if (t.name) glDeleteTextures(1, &t.name);
+        leaveLabelPlace(t);
+    }
     labels_.clear();
 }
 

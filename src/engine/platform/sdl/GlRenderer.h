@@ -3,9 +3,9 @@
 // in screen points (y up), consecutive quads sharing a GL texture drawn with one call, strips read
 // in place from their owners' arrays, clipping by scissor and straight-alpha blending.
 //
-// Pictures that clamp and are at most 1024 pixels a side are packed into shared atlas pages
-// (one page per filter setting, 1-pixel replicated borders so linear filtering never reaches a
-// neighbour), so a scene made of many small pictures still takes few draw calls. Repeating
+// Pictures that clamp and are at most 1024 pixels a side, and labels, are packed into shared
+// atlas pages (one page per filter setting, 1-pixel replicated borders so linear filtering never
+// reaches a neighbour), so a scene made of many small pictures still takes few draw calls. Repeating
 // pictures, strips' pictures and quads reading outside 0..1 use a picture's own GL texture.
 
 #include <cstdint>
@@ -90,14 +90,20 @@ private:
     struct AtlasPage {
         unsigned name = 0;
         TexFilter minFilter = TexFilter::Linear, magFilter = TexFilter::Linear;
-        std::vector<Shelf> shelves;
+        std::vector<Shelf> shelves;       // pictures, from the top down
+        std::vector<Shelf> labelShelves;  // labels, from the bottom up, so they never move a picture's place
         int live = 0;  // pictures placed here and not evicted
     };
     struct GpuLabel {
-        unsigned name = 0;
+        unsigned name = 0;     // own texture, only for a label too large for a page
+        unsigned texture = 0;  // what it draws from: its page or its own texture
         unsigned revision = 0;
         const std::uint8_t* data = nullptr;
         int width = 0, height = 0;
+        int ownWidth = 0, ownHeight = 0;
+        int page = -1;  // page holding its place, or -1
+        int placeX = 0, placeY = 0, placeWidth = 0, placeHeight = 0;
+        float u0 = 0, v0 = 0, us = 1, vs = 1;
         std::uint64_t lastFrame = 0;
     };
 
@@ -146,7 +152,15 @@ private:
     unsigned ownTexture(const Texture2D* texture, GpuTexture& entry);
     bool placeInAtlas(const Texture2D* texture, GpuTexture& entry);
     void leaveAtlas(GpuTexture& entry);
-    unsigned labelTexture(const Label* label);
+    /// The label's GPU copy, updated to its bitmap; null when it has nothing to show.
+    const GpuLabel* labelTexture(const Label* label);
+    void leaveLabelPlace(GpuLabel& entry);
+    /// A place of pw x ph texels for a picture or a label on a page with these filters, on a new
+    /// page when none has room; false when it is larger than a page.
+    bool allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label, int& pageIndex,
+                         int& x, int& y);
+    /// Writes a w x h picture, ringed by a copy of its edge texels, at (x, y) of the page.
+    void uploadToPage(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h);
     void evict();
 
     unsigned program_ = 0;
@@ -182,7 +196,7 @@ private:
     std::uint64_t frame_ = 0;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::vector<AtlasPage> pages_;
-    int pageSize_ = 2048;
+    int pageWidth_ = 2048, pageHeight_ = 4096;
     std::vector<std::uint8_t> scratch_;
     float viewWidth_ = 0.0f, viewHeight_ = 0.0f;
     std::unordered_map<const Label*, GpuLabel> labels_;
