@@ -381,3 +381,40 @@ TEST_F(GlRendererTest, OpaqueBandsHiddenByNearerPicturesAreLeftOutWithoutChangin
     EXPECT_EQ(differing, 0u);
     EXPECT_TRUE(isColor(depth.at(320, 10), kGreen, 1)) << "the halves still cover the bottom";
 }
+
+// Labels live on the pictures' atlas page: pictures and labels of a screen are one call, and a
+// label's place follows its text as it grows past the place, shrinks and is dropped.
+TEST_F(GlRendererTest, LabelsShareThePicturesPageAndKeepTheirPixelsAsTheirTextChanges) {
+    assets.font();
+    // Half see-through, so the panels blend in the queue's order between the labels.
+    assets.solidPng("panel.png", 60, 40, Color4B{255, 0, 0, 200});
+    start(Size(320, 240));
+    sprite("panel.png", Vec2(40, 40), 0);
+    Label* label = Label::createWithTTF("7", "fonts/consolab.ttf", 32);
+    ASSERT_NE(label, nullptr);
+    label->setPosition(Vec2(160, 120));
+    scene->addChild(label, 1);
+    sprite("panel.png", Vec2(280, 200), 2);
+    Label* other = Label::createWithTTF("ok", "fonts/consolab.ttf", 20);
+    other->setPosition(Vec2(160, 40));
+    scene->addChild(other, 3);
+
+    frame();
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 1) << "pictures and labels from one page";
+    // Longer than the place made for "7", back to short, then a fresh renderer with the last text.
+    for (const char* text : {"1234567890", "42", "x"}) {
+        label->setString(text);
+        frame();
+    }
+    const Frame changed = frame();
+    renderer = std::make_unique<OffscreenRenderer>(Size(320, 240));
+    ASSERT_TRUE(renderer->isReady()) << renderer->error();
+    const Frame fresh = frame();
+    ASSERT_EQ(changed.rgba.size(), fresh.rgba.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < changed.rgba.size(); ++i) differing += changed.rgba[i] != fresh.rgba[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(fresh.count(label->getBoundingBox(), kWhite, 40), 10);
+    EXPECT_TRUE(isColor(fresh.at(280, 200), Color4B{200, 0, 0, 255}, 2));
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
+}
