@@ -73,6 +73,17 @@ void main() {
 }
 )";
 
+// Opaque white pictures: the same colour as the shader above (a texel times exactly 1.0), without
+// the colour's interpolation and product for every pixel.
+const char* kPlainFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 GLuint compile(GLenum kind, const char* source, std::string* error) {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -221,39 +232,50 @@ GlRenderer::~GlRenderer() {
     if (white_) glDeleteTextures(1, &white_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (program_) glDeleteProgram(program_);
+    if (plainProgram_) glDeleteProgram(plainProgram_);
 }
 
-bool GlRenderer::init(std::string* error) {
+GLuint GlRenderer::link(const char* fragmentSource, std::string* error) {
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!vs) return 0;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
-        return false;
+        return 0;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glBindAttribLocation(program_, kPosition, "a_position");
-    glBindAttribLocation(program_, kTexCoord, "a_texCoord");
-    glBindAttribLocation(program_, kColor, "a_color");
-    glBindAttribLocation(program_, kDepth, "a_depth");
-    glLinkProgram(program_);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kTexCoord, "a_texCoord");
+    glBindAttribLocation(program, kColor, "a_color");
+    glBindAttribLocation(program, kDepth, "a_depth");
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
         char info[512] = {};
-        glGetProgramInfoLog(program_, sizeof info, nullptr, info);
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
         if (error) *error = std::string("shader link: ") + info;
-        glDeleteProgram(program_);
-        program_ = 0;
-        return false;
+        glDeleteProgram(program);
+        return 0;
     }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+    return program;
+}
+
+bool GlRenderer::init(std::string* error) {
+    program_ = link(kFragmentShader, error);
+    if (!program_) return false;
+    programMvp_ = glGetUniformLocation(program_, "u_mvp");
+    plainProgram_ = link(kPlainFragmentShader, error);
+    if (!plainProgram_) return false;
+    plainMvp_ = glGetUniformLocation(plainProgram_, "u_mvp");
     glUseProgram(program_);
-    mvpLocation_ = glGetUniformLocation(program_, "u_mvp");
-    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+    mvpLocation_ = programMvp_;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -345,6 +367,8 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     glVertexAttrib1f(kDepth, 0.0f);
     glViewport(viewportX_, viewportY_, vw, vh);
     glUseProgram(program_);
+    currentProgram_ = program_;
+    mvpLocation_ = programMvp_;
     glEnable(GL_BLEND);
     blendOn_ = true;
     batchBlend_ = true;
@@ -659,6 +683,15 @@ void GlRenderer::submitRecorded() {
     }
     std::sort(hidden_.begin(), hidden_.end());
     clearFrame(coversView);
+    // Strips draw white; the quads' colours decide whether the opaque pass needs the colour at all.
+    bool plain = true;
+    for (auto it = runs_.begin(); it != runs_.end() && plain; ++it)
+        if (!it->blend && !it->strip)
+            for (std::size_t v = it->first; v < it->first + it->count && plain; ++v) {
+                const Vertex& x = frameVertices_[v];
+                plain = x.r == 255 && x.g == 255 && x.b == 255 && x.a == 255;
+            }
+    if (plain) useProgram(plainProgram_, plainMvp_);
 
     // Opaque quads draw in any order under the depth test: one call a texture, nearest first so
     // the depth test turns away what lies behind before it is shaded. Opaque strips go first,
@@ -688,6 +721,7 @@ void GlRenderer::submitRecorded() {
             drawVertices(opaqueVertices_.data() + first, std::min(kMaxQuads * 4, opaqueVertices_.size() - first),
                          texture);
     }
+    useProgram(program_, programMvp_);
     // Blended pictures in the queue's order over that, each where nothing opaque in front of it is.
     glDepthMask(GL_FALSE);
     setBlend(true);
@@ -783,6 +817,15 @@ void GlRenderer::drawVertices(const Vertex* vertices, std::size_t count, unsigne
     }
     glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
+}
+
+void GlRenderer::useProgram(unsigned program, int mvpLocation) {
+    if (mvpLocation == mvpLocation_ && program == currentProgram_) return;
+    glUseProgram(program);
+    currentProgram_ = program;
+    mvpLocation_ = mvpLocation;
+    matrixValid_ = false;
+    setMatrix(projection_);
 }
 
 void GlRenderer::setMatrix(const float* m) {

@@ -163,8 +163,16 @@ private:
     void uploadToPage(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h);
     void evict();
 
-    unsigned program_ = 0;
-    int mvpLocation_ = -1;
+    /// Links the shared vertex shader with a fragment shader; 0 with a reason in `error`.
+    unsigned link(const char* fragmentSource, std::string* error);
+    /// Makes `program` current with the projection in its matrix.
+    void useProgram(unsigned program, int mvpLocation);
+
+    unsigned program_ = 0;       // texel times colour
+    unsigned plainProgram_ = 0;  // texel alone: opaque passes whose pictures are all drawn white
+    unsigned currentProgram_ = 0;
+    int programMvp_ = -1, plainMvp_ = -1;
+    int mvpLocation_ = -1;  // of the current program
     unsigned white_ = 0;
     unsigned indexBuffer_ = 0;
     std::vector<Vertex> batch_;
