@@ -13,6 +13,7 @@
 #include "engine/media/FileUtils.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
+#include "engine/platform/StartupTrace.h"
 #include "engine/platform/sdl/GlContext.h"
 #include "engine/platform/sdl/GlRenderer.h"
 #include "engine/platform/sdl/MessageBoxOverlay.h"
@@ -66,6 +67,7 @@ SdlPlatform::SdlPlatform(const Options& options)
     files->setAssetRoot(options_.assetRoot.empty() ? std::string(CRITTERDRIVE_ASSET_DIR) : options_.assetRoot);
     files->clearRecords();
     randomSeed(options_.seed);
+    startup::mark("engine reset");
 
     if (options_.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -74,15 +76,19 @@ SdlPlatform::SdlPlatform(const Options& options)
         log("sdl", "%s", error_.c_str());
     }
 
+    startup::mark("SDL video and events");
+
     // Without controllers (or their subsystem) the game still plays with mouse and keyboard.
     padsReady_ = videoReady_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (videoReady_ && !padsReady_) log("sdl", "no game controllers: %s", SDL_GetError());
+    startup::mark("game controllers");
 
     input_.setVirtualFingers(options_.virtualFingers);
     input_.setOverlay(overlay_.get());
     GLView::setFactory([this](const std::string& name) { return openView(name); });
     setMessageBoxPresenter([this](const MessageRecord& record) { overlay_->push(record); });
     AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudioBackend>());
+    startup::mark("audio opened");
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -110,6 +116,7 @@ SdlPlatform::~SdlPlatform() {
 
 GLView* SdlPlatform::openView(const std::string& name) {
     if (!context_ && videoReady_ && !windowFailed_) {
+        startup::mark("game launch up to its window");
         auto context = std::make_unique<GlContext>();
         std::string why;
         const GLContextAttrs attrs = GLView::getGLContextAttrs();
@@ -118,6 +125,7 @@ GLView* SdlPlatform::openView(const std::string& name) {
         if (context->create(name, int(window.width), int(window.height), attrs, false, &why)) {
             auto renderer = std::make_unique<GlRenderer>();
             if (renderer->init(&why)) {
+                startup::mark("renderer set up");
                 int fw = 0, fh = 0;
                 context->drawableSize(fw, fh);
                 log("sdl", "window \"%s\" %dx%d points, %dx%d pixels, view %dx%d, %s", name.c_str(),
@@ -154,6 +162,7 @@ bool SdlPlatform::launch(Application& app) {
     Director* director = Director::getInstance();
     if (!director->getOpenGLView()) director->setOpenGLView(GLView::create(options_.fallbackTitle));
     if (options_.afterLaunch) options_.afterLaunch();
+    startup::mark("game launch after its window");
     restarted_ = true;
     last_ = now();
     wasAnimating_ = director->isAnimating();
@@ -272,9 +281,14 @@ bool SdlPlatform::frame(float dt) {
     input_.beforeFrame(viewSize());
     director->mainLoop(dt);
     if (director->hasEnded()) return false;
+    const bool first = firstFrameSeconds_ == 0.0;
+    if (first) startup::mark("first frame's tick");
     draw();
+    if (first) startup::mark("first frame drawn");
     if (context_) context_->swap();
-    if (firstFrameSeconds_ == 0.0) {
+    if (first) {
+        startup::mark("first swap");
+        startup::total("main to first swap returned");
         firstFrameSeconds_ = now();
         log("sdl", "first frame %.0f ms after start", firstFrameSeconds_ * 1000.0);
     }
