@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/media/FileUtils.h"
+#include "engine/media/PictureDecoder.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/StartupTrace.h"
@@ -30,6 +32,13 @@ constexpr double kMaxFrameSeconds = 0.1;
 
 SdlPlatform* gActive = nullptr;
 const RenderQueue kNothing;
+
+/// Threads that decode pictures ahead: enough to decode a screen's few large pictures side by
+/// side, leaving a core for the window and the GL driver.
+int decodeWorkers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u));
+}
 
 /// The value at fraction `q` (0..1) of sorted, non-empty `v`.
 double percentile(const std::vector<double>& v, double q) {
@@ -70,6 +79,8 @@ SdlPlatform::SdlPlatform(const Options& options)
     startup::mark("engine reset");
 
     if (options_.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    driverWarmup_.begin();
+    PictureDecoder::start(decodeWorkers());
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!videoReady_) {
         error_ = std::string("SDL video: ") + SDL_GetError();
@@ -111,38 +122,18 @@ SdlPlatform::~SdlPlatform() {
     if (context_) context_->makeCurrent();
     renderer_.reset();
     context_.reset();
+    driverWarmup_.finish();
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    PictureDecoder::stop();
 }
 
 GLView* SdlPlatform::openView(const std::string& name) {
     if (!context_ && videoReady_ && !windowFailed_) {
-        startup::mark("game launch up to its window");
-        auto context = std::make_unique<GlContext>();
-        std::string why;
-        const GLContextAttrs attrs = GLView::getGLContextAttrs();
-        const bool sized = options_.windowSize.width >= 1.0f && options_.windowSize.height >= 1.0f;
-        const Size window = sized ? options_.windowSize : options_.size;
-        if (context->create(name, int(window.width), int(window.height), attrs, false, &why)) {
-            auto renderer = std::make_unique<GlRenderer>();
-            if (renderer->init(&why)) {
-                startup::mark("renderer set up");
-                int fw = 0, fh = 0;
-                context->drawableSize(fw, fh);
-                log("sdl", "window \"%s\" %dx%d points, %dx%d pixels, view %dx%d, %s", name.c_str(),
-                    int(window.width), int(window.height), fw, fh, int(options_.size.width),
-                    int(options_.size.height), context->describe().c_str());
-                context_ = std::move(context);
-                renderer_ = std::move(renderer);
-                placement_.width = int(window.width);
-                placement_.height = int(window.height);
-                if (options_.fullscreen) setFullscreen(true);
-            }
-        }
-        if (!context_) {
-            windowFailed_ = true;
-            error_ = "cannot open the window: " + why;
-            log("sdl", "%s", error_.c_str());
-        }
+        // While the game launches, the window waits for the launch to end, so the pictures of
+        // the first screen decode while the window and its GL driver are made.
+        windowTitle_ = name;
+        if (launching_) windowWanted_ = true;
+        else openWindow();
     } else if (context_) {
         context_->setTitle(name);
     }
@@ -151,10 +142,49 @@ GLView* SdlPlatform::openView(const std::string& name) {
     return view;
 }
 
+void SdlPlatform::openWindow() {
+    windowWanted_ = false;
+    if (context_ || !videoReady_ || windowFailed_) return;
+    startup::mark("game launch up to its window");
+    driverWarmup_.finish();
+    startup::mark("GL driver loaded ahead");
+    const std::string& name = windowTitle_;
+    auto context = std::make_unique<GlContext>();
+    std::string why;
+    const GLContextAttrs attrs = GLView::getGLContextAttrs();
+    const bool sized = options_.windowSize.width >= 1.0f && options_.windowSize.height >= 1.0f;
+    const Size window = sized ? options_.windowSize : options_.size;
+    if (context->create(name, int(window.width), int(window.height), attrs, false, &why)) {
+        auto renderer = std::make_unique<GlRenderer>();
+        if (renderer->init(&why)) {
+            startup::mark("renderer set up");
+            int fw = 0, fh = 0;
+            context->drawableSize(fw, fh);
+            log("sdl", "window \"%s\" %dx%d points, %dx%d pixels, view %dx%d, %s", name.c_str(), int(window.width),
+                int(window.height), fw, fh, int(options_.size.width), int(options_.size.height),
+                context->describe().c_str());
+            context_ = std::move(context);
+            renderer_ = std::move(renderer);
+            placement_.width = int(window.width);
+            placement_.height = int(window.height);
+            if (options_.fullscreen) setFullscreen(true);
+        }
+    }
+    if (!context_) {
+        windowFailed_ = true;
+        error_ = "cannot open the window: " + why;
+        log("sdl", "%s", error_.c_str());
+    }
+}
+
 bool SdlPlatform::launch(Application& app) {
     app_ = &app;
     app.initGLContextAttrs();
-    if (!app.applicationDidFinishLaunching()) {
+    launching_ = true;
+    const bool launched = app.applicationDidFinishLaunching();
+    launching_ = false;
+    if (!launched) {
+        windowWanted_ = false;
         error_ = "the application did not finish launching";
         log("sdl", "%s", error_.c_str());
         return false;
@@ -162,7 +192,8 @@ bool SdlPlatform::launch(Application& app) {
     Director* director = Director::getInstance();
     if (!director->getOpenGLView()) director->setOpenGLView(GLView::create(options_.fallbackTitle));
     if (options_.afterLaunch) options_.afterLaunch();
-    startup::mark("game launch after its window");
+    startup::mark("game launched");
+    if (windowWanted_) openWindow();
     restarted_ = true;
     last_ = now();
     wasAnimating_ = director->isAnimating();
@@ -284,6 +315,14 @@ bool SdlPlatform::frame(float dt) {
     const bool first = firstFrameSeconds_ == 0.0;
     if (first) startup::mark("first frame's tick");
     draw();
+    if (first && renderer_) {
+        const GlRenderer::UploadCosts& costs = renderer_->uploadCosts();
+        char what[96];
+        std::snprintf(what, sizeof what, "first frame's pictures decoded (%d)", costs.pictures);
+        startup::report(what, costs.decodeMs);
+        startup::report("first frame's pictures scanned for alpha", costs.scanMs);
+        startup::report("first frame's pictures uploaded (atlas pages, own textures)", costs.uploadMs);
+    }
     if (first) startup::mark("first frame drawn");
     if (context_) context_->swap();
     if (first) {

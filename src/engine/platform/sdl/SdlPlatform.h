@@ -16,6 +16,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/director/MessageBox.h"
+#include "engine/platform/sdl/GlDriverWarmup.h"
 #include "engine/platform/sdl/SdlGamepad.h"
 #include "engine/platform/sdl/SdlInput.h"
 
@@ -128,6 +129,8 @@ public:
 
 private:
     GLView* openView(const std::string& name);
+    /// Makes the window, its GL context and the renderer (titled windowTitle_); failure is kept in error_.
+    void openWindow();
     Size viewSize() const;
     void draw();
     void enterBackground();
@@ -150,6 +153,10 @@ private:
     bool videoReady_ = false;
     bool padsReady_ = false;
     bool windowFailed_ = false;
+    bool launching_ = false;      // inside applicationDidFinishLaunching: a view asked for waits
+    bool windowWanted_ = false;   // a view was asked for while launching
+    std::string windowTitle_;
+    GlDriverWarmup driverWarmup_;
     bool closed_ = false;
     bool background_ = false;
     bool restarted_ = true;
