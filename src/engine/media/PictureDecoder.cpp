@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace eng {
 
@@ -15,18 +16,15 @@ struct DecodedPicture {
     std::condition_variable ready;
     bool done = false;
     bool abandoned = false;  // never begun: the pool stopped first
-    std::vector<std::uint8_t> pixels;
+    DecodedPixels pixels;
     int width = 0, height = 0;
 };
 
 namespace {
 
 void decode(DecodedPicture& job) {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* data = stbi_load(job.path.c_str(), &width, &height, &channels, 4);
-    std::vector<std::uint8_t> pixels;
-    if (data) pixels.assign(data, data + std::size_t(width) * std::size_t(height) * 4);
-    if (data) stbi_image_free(data);
+    int width = 0, height = 0;
+    DecodedPixels pixels = PictureDecoder::decodeNow(job.path, width, height);
     std::lock_guard<std::mutex> hold(job.lock);
     job.pixels = std::move(pixels);
     job.width = width;
@@ -120,7 +118,14 @@ std::shared_ptr<DecodedPicture> PictureDecoder::submit(const std::string& path) 
 #endif
 }
 
-bool PictureDecoder::take(DecodedPicture& job, std::vector<std::uint8_t>& pixels, int& width, int& height) {
+void FreeDecodedPixels::operator()(std::uint8_t* pixels) const { stbi_image_free(pixels); }
+
+DecodedPixels PictureDecoder::decodeNow(const std::string& path, int& width, int& height) {
+    int channels = 0;
+    return DecodedPixels(stbi_load(path.c_str(), &width, &height, &channels, 4));
+}
+
+bool PictureDecoder::take(DecodedPicture& job, DecodedPixels& pixels, int& width, int& height) {
     std::unique_lock<std::mutex> hold(job.lock);
     job.ready.wait(hold, [&job] { return job.done; });
     if (job.abandoned) return false;

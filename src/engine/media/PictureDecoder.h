@@ -9,12 +9,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace eng {
 
 /// One picture's decode, shared by the worker doing it and the texture waiting for it.
 struct DecodedPicture;
+
+/// Frees pixels the PNG decoder made.
+struct FreeDecodedPixels {
+    void operator()(std::uint8_t* pixels) const;
+};
+/// RGBA pixels as the decoder made them (kept as they are: a large picture is never copied).
+using DecodedPixels = std::unique_ptr<std::uint8_t, FreeDecodedPixels>;
 
 class PictureDecoder {
 public:
@@ -26,9 +32,11 @@ public:
     static bool running();
     /// Queues the decode of the PNG at `path` (null when not running).
     static std::shared_ptr<DecodedPicture> submit(const std::string& path);
-    /// Waits for `job` and takes its RGBA pixels and size (an empty vector when decoding failed).
+    /// Waits for `job` and takes its RGBA pixels and size (null pixels when decoding failed).
     /// False when the pool stopped before the job began: the caller decodes the picture itself.
-    static bool take(DecodedPicture& job, std::vector<std::uint8_t>& pixels, int& width, int& height);
+    static bool take(DecodedPicture& job, DecodedPixels& pixels, int& width, int& height);
+    /// Decodes the PNG at `path` on the calling thread (null when it cannot).
+    static DecodedPixels decodeNow(const std::string& path, int& width, int& height);
 };
 
 }  // namespace eng

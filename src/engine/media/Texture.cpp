@@ -48,15 +48,11 @@ const std::uint8_t* Texture2D::pixelsRGBA() const {
     if (!decoded_) {
         decoded_ = true;
         int width = 0, height = 0;
-        std::vector<std::uint8_t> pixels;
+        DecodedPixels pixels;
         const std::shared_ptr<DecodedPicture> ahead = std::move(ahead_);
-        if (!ahead || !PictureDecoder::take(*ahead, pixels, width, height)) {
-            int channels = 0;
-            stbi_uc* data = stbi_load(path_.c_str(), &width, &height, &channels, 4);
-            if (data) pixels.assign(data, data + std::size_t(width) * std::size_t(height) * 4);
-            if (data) stbi_image_free(data);
-        }
-        if (pixels.empty()) {
+        if (!ahead || !PictureDecoder::take(*ahead, pixels, width, height))
+            pixels = PictureDecoder::decodeNow(path_, width, height);
+        if (!pixels) {
             logUnreadableOnce(name_, "undecodable picture");
         } else if (width != width_ || height != height_) {
             // The size is what layout already used; pixels of another size would be drawn wrong.
@@ -65,7 +61,7 @@ const std::uint8_t* Texture2D::pixelsRGBA() const {
             pixels_ = std::move(pixels);
         }
     }
-    return pixels_.empty() ? nullptr : pixels_.data();
+    return pixels_.get();
 }
 
 }  // namespace eng

@@ -10,10 +10,9 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/media/PictureDecoder.h"
 
 namespace eng {
-
-struct DecodedPicture;
 
 /// Texture sampling settings.
 enum class TexFilter { Linear, Nearest };
@@ -55,7 +54,7 @@ private:
     TexParams params_;
     std::uint64_t id_ = 0;
     unsigned revision_ = 0;
-    mutable std::vector<std::uint8_t> pixels_;
+    mutable DecodedPixels pixels_;
     mutable bool decoded_ = false;
     mutable std::shared_ptr<DecodedPicture> ahead_;
 };

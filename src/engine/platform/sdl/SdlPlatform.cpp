@@ -31,6 +31,7 @@ namespace {
 constexpr double kMaxFrameSeconds = 0.1;
 
 SdlPlatform* gActive = nullptr;
+
 const RenderQueue kNothing;
 
 /// Threads that decode pictures ahead: enough to decode a screen's few large pictures side by
@@ -78,28 +79,27 @@ SdlPlatform::SdlPlatform(const Options& options)
     randomSeed(options_.seed);
     startup::mark("engine reset");
 
-    if (options_.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    driverWarmup_.begin();
     PictureDecoder::start(decodeWorkers());
+    if (options_.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // On X11 the window's GL ES context comes through EGL, GL ES's own interface: SDL's GLX way
+    // makes a throw-away context first to read the extensions, tens of milliseconds on a software
+    // rasteriser. A choice in SDL_VIDEO_X11_FORCE_EGL stands.
+    if (!SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL)) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        eglChosenHere_ = eglHintOurs_ = true;
+    }
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!videoReady_) {
         error_ = std::string("SDL video: ") + SDL_GetError();
         log("sdl", "%s", error_.c_str());
     }
-
     startup::mark("SDL video and events");
-
-    // Without controllers (or their subsystem) the game still plays with mouse and keyboard.
-    padsReady_ = videoReady_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (videoReady_ && !padsReady_) log("sdl", "no game controllers: %s", SDL_GetError());
-    startup::mark("game controllers");
 
     input_.setVirtualFingers(options_.virtualFingers);
     input_.setOverlay(overlay_.get());
     GLView::setFactory([this](const std::string& name) { return openView(name); });
     setMessageBoxPresenter([this](const MessageRecord& record) { overlay_->push(record); });
-    AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudioBackend>());
-    startup::mark("audio opened");
+    AudioEngine::getInstance()->setBackend(nullptr);
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -122,9 +122,16 @@ SdlPlatform::~SdlPlatform() {
     if (context_) context_->makeCurrent();
     renderer_.reset();
     context_.reset();
-    driverWarmup_.finish();
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (eglHintOurs_) SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
     PictureDecoder::stop();
+}
+
+void SdlPlatform::startPads() {
+    // Without controllers (or their subsystem) the game still plays with mouse and keyboard.
+    if (padsReady_ || !videoReady_) return;
+    padsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padsReady_) log("sdl", "no game controllers: %s", SDL_GetError());
 }
 
 GLView* SdlPlatform::openView(const std::string& name) {
@@ -146,15 +153,21 @@ void SdlPlatform::openWindow() {
     windowWanted_ = false;
     if (context_ || !videoReady_ || windowFailed_) return;
     startup::mark("game launch up to its window");
-    driverWarmup_.finish();
-    startup::mark("GL driver loaded ahead");
     const std::string& name = windowTitle_;
     auto context = std::make_unique<GlContext>();
     std::string why;
     const GLContextAttrs attrs = GLView::getGLContextAttrs();
     const bool sized = options_.windowSize.width >= 1.0f && options_.windowSize.height >= 1.0f;
     const Size window = sized ? options_.windowSize : options_.size;
-    if (context->create(name, int(window.width), int(window.height), attrs, false, &why)) {
+    bool made = context->create(name, int(window.width), int(window.height), attrs, false, &why);
+    if (!made && eglChosenHere_) {
+        // A system without EGL for this display: SDL's GLX way, as SDL does by default.
+        log("sdl", "no GL ES context through EGL (%s); trying GLX", why.c_str());
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        eglChosenHere_ = false;
+        made = context->create(name, int(window.width), int(window.height), attrs, false, &why);
+    }
+    if (made) {
         auto renderer = std::make_unique<GlRenderer>();
         if (renderer->init(&why)) {
             startup::mark("renderer set up");
@@ -329,6 +342,12 @@ bool SdlPlatform::frame(float dt) {
         startup::mark("first swap");
         startup::total("main to first swap returned");
         firstFrameSeconds_ = now();
+        // The sound device and the controllers are not needed to show the first frame; the
+        // facade hands the sound device what plays by now (the menu's music).
+        AudioEngine::getInstance()->attachLateBackend(std::make_unique<SdlAudioBackend>());
+        startup::mark("audio opened after the first frame");
+        startPads();
+        startup::mark("game controllers started");
         log("sdl", "first frame %.0f ms after start", firstFrameSeconds_ * 1000.0);
     }
     return true;

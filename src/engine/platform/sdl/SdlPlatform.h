@@ -16,7 +16,6 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/director/MessageBox.h"
-#include "engine/platform/sdl/GlDriverWarmup.h"
 #include "engine/platform/sdl/SdlGamepad.h"
 #include "engine/platform/sdl/SdlInput.h"
 
@@ -68,8 +67,10 @@ public:
     /// Frames the probe lets pass before timing (scene loading, first uploads).
     static constexpr unsigned kProbeWarmup = 120;
 
-    /// Resets the director and audio, sets the asset root and seed, starts SDL's video, installs the
-    /// view factory (it opens the window), the message-box overlay and the SDL2_mixer audio backend.
+    /// Resets the director and audio, sets the asset root and seed, starts SDL's video,
+    /// installs the view factory (the window opens when the game's launch has ended) and the
+    /// message-box overlay. The SDL2_mixer audio backend and game controllers start once the first
+    /// frame is shown; until then the game is silent and its sound calls are kept by the facade.
     /// One instance at a time.
     explicit SdlPlatform(const Options& options);
     /// Ends the game if still running, uninstalls the backend's hooks and closes window, audio and SDL.
@@ -131,6 +132,8 @@ private:
     GLView* openView(const std::string& name);
     /// Makes the window, its GL context and the renderer (titled windowTitle_); failure is kept in error_.
     void openWindow();
+    /// Starts the game controller subsystem (after the first frame: it is not needed to show one).
+    void startPads();
     Size viewSize() const;
     void draw();
     void enterBackground();
@@ -156,7 +159,8 @@ private:
     bool launching_ = false;      // inside applicationDidFinishLaunching: a view asked for waits
     bool windowWanted_ = false;   // a view was asked for while launching
     std::string windowTitle_;
-    GlDriverWarmup driverWarmup_;
+    bool eglChosenHere_ = false;  // the platform, not the user, asked SDL for EGL on X11
+    bool eglHintOurs_ = false;    // ... and so puts the hint back when it goes
     bool closed_ = false;
     bool background_ = false;
     bool restarted_ = true;
