@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -20,7 +22,7 @@
 #include "engine/platform/sdl/GlRenderer.h"
 #include "engine/platform/sdl/MessageBoxOverlay.h"
 #include "engine/platform/sdl/PngFile.h"
-#include "engine/platform/sdl/SdlAudioBackend.h"
+#include "engine/platform/sdl/SoundDevice.h"
 #include "engine/ui/FocusRing.h"
 
 namespace eng {
@@ -105,6 +107,7 @@ SdlPlatform::SdlPlatform(const Options& options)
 SdlPlatform::~SdlPlatform() {
     Director* director = Director::getInstance();
     if (!director->hasEnded()) director->end();
+    if (sound_.valid()) sound_.get().reset();
     AudioEngine::getInstance()->setBackend(nullptr);
     if (gActive == this) {
         setMessageBoxPresenter(nullptr);
@@ -125,6 +128,26 @@ SdlPlatform::~SdlPlatform() {
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (eglHintOurs_) SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
     PictureDecoder::stop();
+}
+
+void SdlPlatform::startSound() {
+#ifdef __EMSCRIPTEN__
+    AudioEngine::getInstance()->attachLateBackend(openSoundDevice());
+#else
+    // On a thread of its own: loading SDL2_mixer and opening a device (a sound server's answer,
+    // a driver that fails and falls back to the silent one) never hold up a frame.
+    sound_ = std::async(std::launch::async, [] {
+        const double start = startup::nowMs();
+        std::unique_ptr<AudioBackend> device = openSoundDevice();
+        startup::report("sound device opened (its own thread, after the first frame)", startup::nowMs() - start);
+        return device;
+    });
+#endif
+}
+
+void SdlPlatform::adoptSound() {
+    if (sound_.valid() && sound_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        AudioEngine::getInstance()->attachLateBackend(sound_.get());
 }
 
 void SdlPlatform::startPads() {
@@ -285,6 +308,7 @@ void SdlPlatform::enterForeground() {
 }
 
 bool SdlPlatform::pumpEvents() {
+    adoptSound();
     Director* director = Director::getInstance();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -342,12 +366,11 @@ bool SdlPlatform::frame(float dt) {
         startup::mark("first swap");
         startup::total("main to first swap returned");
         firstFrameSeconds_ = now();
-        // The sound device and the controllers are not needed to show the first frame; the
-        // facade hands the sound device what plays by now (the menu's music).
-        AudioEngine::getInstance()->attachLateBackend(std::make_unique<SdlAudioBackend>());
-        startup::mark("audio opened after the first frame");
+        // The controllers and the sound device are not needed to show the first frame; the
+        // facade hands the sound device what plays by then (the menu's music).
         startPads();
         startup::mark("game controllers started");
+        startSound();
         log("sdl", "first frame %.0f ms after start", firstFrameSeconds_ * 1000.0);
     }
     return true;

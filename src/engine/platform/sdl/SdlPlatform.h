@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/base/Types.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
@@ -134,6 +136,10 @@ private:
     void openWindow();
     /// Starts the game controller subsystem (after the first frame: it is not needed to show one).
     void startPads();
+    /// Opens the sound device after the first frame, on a thread of its own where there are threads.
+    void startSound();
+    /// Hands the sound device to the audio facade once it is open (each pass of the event loop).
+    void adoptSound();
     Size viewSize() const;
     void draw();
     void enterBackground();
@@ -159,6 +165,7 @@ private:
     bool launching_ = false;      // inside applicationDidFinishLaunching: a view asked for waits
     bool windowWanted_ = false;   // a view was asked for while launching
     std::string windowTitle_;
+    std::future<std::unique_ptr<AudioBackend>> sound_;  // the sound device being opened
     bool eglChosenHere_ = false;  // the platform, not the user, asked SDL for EGL on X11
     bool eglHintOurs_ = false;    // ... and so puts the hint back when it goes
     bool closed_ = false;
