@@ -50,9 +50,10 @@ struct WindowRun {
     std::string err;
 };
 
-// Starts the window with `args`, waits until its first frame is drawn (or it ends by itself),
-// then closes it as a desktop would; the video goes offscreen, the audio driver is `audioDriver`
-// (left to the game when empty).
+// Starts the window with `args`, waits until its first frame is drawn and its sound device, which
+// opens after that frame on a thread of its own, is open (or until it ends by itself), then closes
+// it as a desktop would; the video goes offscreen, the audio driver is `audioDriver` (left to the
+// game when empty). The start-up phases it prints tell when the sound device is open.
 WindowRun runWindow(const std::vector<std::string>& args, const char* audioDriver = "") {
     const std::string dir = testsupport::makeTempDir("critterdrive-window");
     const std::string errFile = dir + "/err.txt";
@@ -64,6 +65,7 @@ WindowRun runWindow(const std::vector<std::string>& args, const char* audioDrive
         const int devNull = ::open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("CRITTERDRIVE_STARTUP", "1", 1);
         if (*audioDriver)
             setenv("SDL_AUDIODRIVER", audioDriver, 1);
         else
@@ -85,7 +87,7 @@ WindowRun runWindow(const std::vector<std::string>& args, const char* audioDrive
             ended = true;
             break;
         }
-        if (readFile(errFile).find("first frame") != std::string::npos) break;
+        if (readFile(errFile).find("startup: sound device opened") != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!ended) {
