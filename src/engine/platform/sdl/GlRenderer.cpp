@@ -690,7 +690,7 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
     };
     if (fresh) {
         ++costs_.pictures;
-        texture->pixelsRGBA();
+        texture->pixelsRGBA();  // decodes, or waits for the decode begun ahead: timed on its own
         lap(costs_.decodeMs);
         if (!texture->pixelsRGBA() || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
             entry.failed = true;

@@ -33,7 +33,6 @@ namespace {
 constexpr double kMaxFrameSeconds = 0.1;
 
 SdlPlatform* gActive = nullptr;
-
 const RenderQueue kNothing;
 
 /// Threads that decode pictures ahead: enough to decode a screen's few large pictures side by
