@@ -82,13 +82,6 @@ SdlPlatform::SdlPlatform(const Options& options)
 
     PictureDecoder::start(decodeWorkers());
     if (options_.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    // On X11 the window's GL ES context comes through EGL, GL ES's own interface: SDL's GLX way
-    // makes a throw-away context first to read the extensions, tens of milliseconds on a software
-    // rasteriser. A choice in SDL_VIDEO_X11_FORCE_EGL stands.
-    if (!SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL)) {
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-        eglChosenHere_ = eglHintOurs_ = true;
-    }
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!videoReady_) {
         error_ = std::string("SDL video: ") + SDL_GetError();
@@ -125,7 +118,6 @@ SdlPlatform::~SdlPlatform() {
     renderer_.reset();
     context_.reset();
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (eglHintOurs_) SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
     PictureDecoder::stop();
 }
 
@@ -181,15 +173,7 @@ void SdlPlatform::openWindow() {
     const GLContextAttrs attrs = GLView::getGLContextAttrs();
     const bool sized = options_.windowSize.width >= 1.0f && options_.windowSize.height >= 1.0f;
     const Size window = sized ? options_.windowSize : options_.size;
-    bool made = context->create(name, int(window.width), int(window.height), attrs, false, &why);
-    if (!made && eglChosenHere_) {
-        // A system without EGL for this display: SDL's GLX way, as SDL does by default.
-        log("sdl", "no GL ES context through EGL (%s); trying GLX", why.c_str());
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-        eglChosenHere_ = false;
-        made = context->create(name, int(window.width), int(window.height), attrs, false, &why);
-    }
-    if (made) {
+    if (context->create(name, int(window.width), int(window.height), attrs, false, &why)) {
         auto renderer = std::make_unique<GlRenderer>();
         if (renderer->init(&why)) {
             startup::mark("renderer set up");

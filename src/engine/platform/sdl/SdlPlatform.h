@@ -166,8 +166,6 @@ private:
     bool windowWanted_ = false;   // a view was asked for while launching
     std::string windowTitle_;
     std::future<std::unique_ptr<AudioBackend>> sound_;  // the sound device being opened
-    bool eglChosenHere_ = false;  // the platform, not the user, asked SDL for EGL on X11
-    bool eglHintOurs_ = false;    // ... and so puts the hint back when it goes
     bool closed_ = false;
     bool background_ = false;
     bool restarted_ = true;
