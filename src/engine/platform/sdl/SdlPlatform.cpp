@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <chrono>
+#include <atomic>
 #include <cstdio>
-#include <future>
 #include <thread>
 #include <vector>
 
@@ -62,6 +61,13 @@ void printProbe(std::vector<double> seconds, std::vector<int> calls, int fbWidth
 
 }  // namespace
 
+// The sound device being opened on its own thread: the thread sets `done` once `device` is set.
+struct SdlPlatform::SoundOpening {
+    SDL_Thread* thread = nullptr;
+    std::atomic<bool> done{false};
+    std::unique_ptr<AudioBackend> device;
+};
+
 SdlPlatform::SdlPlatform(const Options& options)
     : options_(options), overlay_(std::make_unique<MessageBoxOverlay>()) {
     start_ = SDL_GetPerformanceCounter();
@@ -99,7 +105,8 @@ SdlPlatform::SdlPlatform(const Options& options)
 SdlPlatform::~SdlPlatform() {
     Director* director = Director::getInstance();
     if (!director->hasEnded()) director->end();
-    if (sound_.valid()) sound_.get().reset();
+    if (sound_) SDL_WaitThread(sound_->thread, nullptr);
+    sound_.reset();
     AudioEngine::getInstance()->setBackend(nullptr);
     if (gActive == this) {
         setMessageBoxPresenter(nullptr);
@@ -122,23 +129,34 @@ SdlPlatform::~SdlPlatform() {
 }
 
 void SdlPlatform::startSound() {
-#ifdef __EMSCRIPTEN__
-    AudioEngine::getInstance()->attachLateBackend(openSoundDevice());
-#else
-    // On a thread of its own: loading SDL2_mixer and opening a device (a sound server's answer,
-    // a driver that fails and falls back to the silent one) never hold up a frame.
-    sound_ = std::async(std::launch::async, [] {
-        const double start = startup::nowMs();
-        std::unique_ptr<AudioBackend> device = openSoundDevice();
-        startup::report("sound device opened (its own thread, after the first frame)", startup::nowMs() - start);
-        return device;
-    });
+    auto opening = std::make_unique<SoundOpening>();
+#ifndef __EMSCRIPTEN__
+    // On a thread of its own (an SDL thread, so SDL frees what it keeps for the thread): loading
+    // SDL2_mixer and opening a device (a sound server's answer, a driver that fails and falls back
+    // to the silent one) never hold up a frame.
+    opening->thread = SDL_CreateThread(
+        [](void* data) {
+            auto* o = static_cast<SoundOpening*>(data);
+            const double start = startup::nowMs();
+            o->device = openSoundDevice();
+            startup::report("sound device opened (its own thread, after the first frame)", startup::nowMs() - start);
+            o->done.store(true, std::memory_order_release);
+            return 0;
+        },
+        "critterdrive sound", opening.get());
 #endif
+    if (!opening->thread) {
+        AudioEngine::getInstance()->attachLateBackend(openSoundDevice());
+        return;
+    }
+    sound_ = std::move(opening);
 }
 
 void SdlPlatform::adoptSound() {
-    if (sound_.valid() && sound_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        AudioEngine::getInstance()->attachLateBackend(sound_.get());
+    if (!sound_ || !sound_->done.load(std::memory_order_acquire)) return;
+    SDL_WaitThread(sound_->thread, nullptr);
+    AudioEngine::getInstance()->attachLateBackend(std::move(sound_->device));
+    sound_.reset();
 }
 
 void SdlPlatform::startPads() {

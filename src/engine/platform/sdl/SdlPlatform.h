@@ -7,12 +7,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/base/Types.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
@@ -165,7 +163,8 @@ private:
     bool launching_ = false;      // inside applicationDidFinishLaunching: a view asked for waits
     bool windowWanted_ = false;   // a view was asked for while launching
     std::string windowTitle_;
-    std::future<std::unique_ptr<AudioBackend>> sound_;  // the sound device being opened
+    struct SoundOpening;
+    std::unique_ptr<SoundOpening> sound_;  // the sound device being opened, until it is handed over
     bool closed_ = false;
     bool background_ = false;
     bool restarted_ = true;
