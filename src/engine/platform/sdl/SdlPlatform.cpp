@@ -88,6 +88,10 @@ SdlPlatform::SdlPlatform(const Options& options)
 
     PictureDecoder::start(decodeWorkers());
     if (options_.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // SDL makes GL contexts through GLX on X11 unless told otherwise, through EGL everywhere else.
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool x11 = !driver || !*driver || SDL_strcasecmp(driver, "x11") == 0;
+    driverWarmup_.begin(!x11 || SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE));
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!videoReady_) {
         error_ = std::string("SDL video: ") + SDL_GetError();
@@ -124,6 +128,7 @@ SdlPlatform::~SdlPlatform() {
     if (context_) context_->makeCurrent();
     renderer_.reset();
     context_.reset();
+    driverWarmup_.finish();
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     PictureDecoder::stop();
 }
@@ -185,6 +190,8 @@ void SdlPlatform::openWindow() {
     windowWanted_ = false;
     if (context_ || !videoReady_ || windowFailed_) return;
     startup::mark("game launch up to its window");
+    driverWarmup_.finish();
+    startup::mark("GL driver loaded ahead");
     const std::string& name = windowTitle_;
     auto context = std::make_unique<GlContext>();
     std::string why;

@@ -16,6 +16,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/director/MessageBox.h"
+#include "engine/platform/sdl/GlDriverWarmup.h"
 #include "engine/platform/sdl/SdlGamepad.h"
 #include "engine/platform/sdl/SdlInput.h"
 
@@ -163,6 +164,7 @@ private:
     bool launching_ = false;      // inside applicationDidFinishLaunching: a view asked for waits
     bool windowWanted_ = false;   // a view was asked for while launching
     std::string windowTitle_;
+    GlDriverWarmup driverWarmup_;  // the GL driver loading while video starts and the game launches
     struct SoundOpening;
     std::unique_ptr<SoundOpening> sound_;  // the sound device being opened, until it is handed over
     bool closed_ = false;
