@@ -98,7 +98,7 @@ private:
         TexFilter minFilter = TexFilter::Linear, magFilter = TexFilter::Linear;
         std::vector<Shelf> shelves;       // pictures, from the top down
         std::vector<Shelf> labelShelves;  // labels, from the bottom up, so they never move a picture's place
-        int live = 0;  // pictures placed here and not evicted
+        int live = 0;  // pictures and labels placed here and not evicted
     };
     struct GpuLabel {
         unsigned name = 0;     // own texture, only for a label too large for a page
