@@ -70,6 +70,7 @@ void Director::runWithScene(Scene* scene) {
         return;
     }
     running_ = scene;
+    ++screens_;
     scene->onEnter();
 }
 
@@ -105,6 +106,7 @@ void Director::applyPendingScene() {
     exitScene(old.get());
     releaseLater(old);
     running_ = next;
+    ++screens_;
     running_->onEnter();
 }
 
@@ -141,6 +143,7 @@ void Director::finishTransition() {
     if (t->isRunning()) t->Node::onExit();
     RefPtr<Scene> done = std::move(running_);
     running_ = in;
+    ++screens_;
     t->incoming_.reset();
     releaseLater(done);
 }
@@ -193,6 +196,7 @@ void Director::mainLoop(float dt) {
     advanceTransition(step);
     if (!paused_) detail::Scheduler::instance().tick(float(step));
     queue_.clear();
+    queue_.setScreen(screens_);
     const Size visible = getVisibleSize();
     if (visible.width > 0 && visible.height > 0) queue_.setVisibleArea(Rect(0, 0, visible.width, visible.height));
     if (running_ && drawing_) running_->visit(queue_, AffineTransform::IDENTITY, 255);

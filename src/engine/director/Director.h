@@ -107,6 +107,7 @@ private:
     bool drawing_ = true;
     double totalTime_ = 0.0;
     unsigned frames_ = 0;
+    std::uint64_t screens_ = 0;  // scenes that came to be shown alone
     std::unique_ptr<FocusRing> focus_;
     RenderQueue queue_;
 };

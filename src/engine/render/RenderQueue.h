@@ -61,6 +61,10 @@ public:
     /// The screen area being drawn; quads wholly outside it are left out of the list, so a
     /// long course's hundreds of off-screen coins cost nothing to draw. No limit until set.
     void setVisibleArea(const Rect& area) { visible_ = area; limited_ = true; }
+    /// Counts the screens shown alone so far (a slide between two is neither): a renderer tells
+    /// the first frame of a new screen by a change of it.
+    void setScreen(std::uint64_t serial) { screen_ = serial; }
+    std::uint64_t screen() const { return screen_; }
     /// True when a quad with these screen-space bounds can show.
     bool mayShow(float minX, float minY, float maxX, float maxY) const {
         return !limited_ || (maxX >= visible_.getMinX() && minX <= visible_.getMaxX() && maxY >= visible_.getMinY() &&
@@ -71,6 +75,7 @@ private:
     std::vector<RenderCommand> commands_;
     Rect visible_;
     bool limited_ = false;
+    std::uint64_t screen_ = 0;
 };
 
 }  // namespace eng

@@ -418,3 +418,34 @@ TEST_F(GlRendererTest, LabelsShareThePicturesPageAndKeepTheirPixelsAsTheirTextCh
     EXPECT_TRUE(isColor(fresh.at(280, 200), Color4B{200, 0, 0, 255}, 2));
     EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
 }
+
+// Pictures placed while the last screen's held most of a page spill onto a second one; from the
+// new screen's second frame on they are packed onto one page, with the same pixels.
+TEST_F(GlRendererTest, AScreenDrawnFromSeveralPagesIsPackedOntoOneFromItsSecondFrame) {
+    // Pictures of the largest size a page takes, one to a shelf, so three fill most of a page.
+    for (const char* name : {"a1.png", "a2.png", "a3.png"}) assets.solidPng(name, 1024, 1024, kBlue);
+    assets.solidPng("b1.png", 1024, 1000, kRed);
+    assets.solidPng("b2.png", 1024, 1000, kGreen);
+    start(Size(320, 240));
+    for (int i = 0; i < 3; ++i) sprite(i == 0 ? "a1.png" : i == 1 ? "a2.png" : "a3.png", Vec2(60 + 100 * i, 120))
+                                    ->setScale(0.05f);
+    frame();
+
+    Scene* next = Scene::create();
+    for (int i = 0; i < 2; ++i) {
+        Sprite* s = Sprite::create(i == 0 ? "b1.png" : "b2.png");
+        s->setPosition(Vec2(100 + 120 * i, 120));
+        s->setScale(0.08f);
+        next->addChild(s);
+    }
+    Director::getInstance()->replaceScene(next);
+    const Frame first = frame();
+    ASSERT_EQ(renderer->lastFrameDrawCalls(), 2) << "the new screen's pictures did not spill onto a second page";
+    const Frame packed = frame();
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
+    EXPECT_EQ(first.rgba, packed.rgba);
+    EXPECT_TRUE(isColor(packed.at(100, 120), kRed, 2));
+    EXPECT_TRUE(isColor(packed.at(220, 120), kGreen, 2));
+    frame();
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 1) << "packed once per screen";
+}

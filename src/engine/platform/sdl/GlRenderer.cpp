@@ -386,6 +386,13 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     if (recording_) submitRecorded();
     recording_ = false;
     evict();
+    // Pictures placed while the last screen's still held the pages end up spread over several,
+    // and every page switch costs a draw call for the rest of the screen. The first frame of a
+    // new screen shows what it draws; if that is spread, the next frame uploads it again packed.
+    if (queue.screen() != screen_) {
+        screen_ = queue.screen();
+        if (drewFromSeveralPages()) repackAtlas();
+    }
 }
 
 void GlRenderer::execute(const RenderQueue& queue) {
@@ -840,8 +847,9 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
     GpuTexture& entry = textures_[texture->id()];
     entry.lastFrame = frame_;
     if (entry.failed) return nullptr;
-    const bool fresh = !entry.name && entry.page < 0;
-    if (!fresh && entry.revision == texture->revision()) return &entry;
+    const bool fresh = !entry.scanned;
+    const bool unplaced = entry.page < 0 && !entry.name;
+    if (!fresh && !unplaced && entry.revision == texture->revision()) return &entry;
     const bool timed = startup::enabled();
     double t = timed ? startup::nowMs() : 0.0;
     auto lap = [&](double& into) {
@@ -867,8 +875,9 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
                                                                   [](const Segment& g) { return g.kind == 2; });
                                            });
         warnIfRepeatNeedsPowerOfTwo(*texture);
+        entry.scanned = true;
         lap(costs_.scanMs);
-    } else {
+    } else if (entry.revision != texture->revision()) {
         // New sampling settings: the picture may leave the atlas, join it, or change page.
         const TexParams& p = texture->getTexParameters();
         const bool samePage = entry.page >= 0 && p.wrapS == TexWrap::Clamp && p.wrapT == TexWrap::Clamp &&
@@ -1079,6 +1088,38 @@ void GlRenderer::evict() {
             ++it;
         }
     }
+}
+
+bool GlRenderer::drewFromSeveralPages() const {
+    std::vector<bool> drawn(pages_.size(), false);
+    for (const auto& [id, t] : textures_)
+        if (t.page >= 0 && t.lastFrame == frame_) drawn[std::size_t(t.page)] = true;
+    for (const auto& [label, t] : labels_)
+        if (t.page >= 0) drawn[std::size_t(t.page)] = true;
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        for (std::size_t j = i + 1; j < pages_.size(); ++j)
+            if (drawn[i] && drawn[j] && pages_[i].minFilter == pages_[j].minFilter &&
+                pages_[i].magFilter == pages_[j].magFilter)
+                return true;
+    return false;
+}
+
+void GlRenderer::repackAtlas() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        GpuTexture& t = it->second;
+        if (t.page < 0) {
+            ++it;
+            continue;
+        }
+        leaveAtlas(t);
+        if (t.lastFrame == frame_) {
+            ++it;
+            continue;
+        }
+        if (t.name) glDeleteTextures(1, &t.name);
+        it = textures_.erase(it);
+    }
+    for (auto& [label, t] : labels_) leaveLabelPlace(t);
 }
 
 void GlRenderer::forgetLabels() {

@@ -88,6 +88,7 @@ private:
         float u0 = 0, v0 = 0, us = 1, vs = 1;  // atlas uv = (u0 + u * us, v0 + v * vs)
         unsigned revision = 0;
         bool failed = false;
+        bool scanned = false;  // alpha measured: what a later upload of the same revision can reuse
         std::uint64_t lastFrame = 0;
     };
     struct Shelf {
@@ -168,6 +169,11 @@ private:
     /// Writes a w x h picture, ringed by a copy of its edge texels, at (x, y) of the page.
     void uploadToPage(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h);
     void evict();
+    /// True when this frame drew pictures or labels from more than one page of the same sampling.
+    bool drewFromSeveralPages() const;
+    /// Lets go of every place on the pages: what this frame drew is placed again, packed from the
+    /// first page, as it is next drawn; the other pictures are forgotten until they are drawn again.
+    void repackAtlas();
 
     /// Links the shared vertex shader with a fragment shader; 0 with a reason in `error`.
     unsigned link(const char* fragmentSource, std::string* error);
@@ -208,6 +214,7 @@ private:
     float pixelsPerPointY_ = 1.0f;
     int drawCalls_ = 0;
     std::uint64_t frame_ = 0;
+    std::uint64_t screen_ = 0;  // the render queue's screen serial last seen
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::vector<AtlasPage> pages_;
     int pageWidth_ = 2048, pageHeight_ = 4096;
