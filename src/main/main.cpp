@@ -19,7 +19,7 @@ namespace {
 void usage(std::ostream& out) {
     out << "usage: critterdrive [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--offline] [--race T C L]\n"
            "       critterdrive --headless [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--fps N] [--offline]\n"
-           "                    [--render] [--script FILE|-]\n";
+           "                    [--render] [--frame-times] [--script FILE|-]\n";
 }
 
 std::string defaultAssets() {
@@ -42,6 +42,9 @@ void help(std::ostream& out) {
            "  --fps N         headless frames per second, 1 to 1000 (default 60)\n"
            "  --render        headless: draw frames offscreen so 'screenshot' works\n"
            "  --script FILE   headless: read commands from FILE ('-' is standard input, the default)\n"
+           "  --frame-times   headless: time every frame (its input handling and tick, store writes\n"
+           "                  included) and print the worst, p50/p99/p99.9 and a JSON summary to\n"
+           "                  stderr at exit\n"
            "  -h, --help      show this help and exit\n"
            "  --version       show the version and exit\n"
            "\n"
@@ -85,6 +88,8 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (arg == "--render") {
             options.render = true;
+        } else if (arg == "--frame-times") {
+            options.frameTimes = true;
         } else if (arg == "--offline") {
             offline = true;
         } else if (arg == "--size") {
@@ -143,6 +148,10 @@ int main(int argc, char** argv) {
 
     if (options.assetRoot.empty()) options.assetRoot = installedAssetRoot();
     installDesktopActivityStandIn(!offline);
+    if (!headless && options.frameTimes) {
+        std::cerr << "critterdrive: --frame-times is for the headless runner; the window has CRITTERDRIVE_PROBE\n";
+        return 2;
+    }
     if (headless && start.theme > 0) {
         std::cerr << "critterdrive: --race is for the window; the headless runner has the 'race' command\n";
         return 2;
@@ -168,5 +177,7 @@ int main(int argc, char** argv) {
     runner::Runner run(options);
     if (options.render && !attachOffscreenRenderer(run, options)) return 2;
     run.launch();
-    return run.run(in, std::cout, std::cerr);
+    const int code = run.run(in, std::cout, std::cerr);
+    run.reportFrameTimes(std::cerr);
+    return code;
 }

@@ -526,6 +526,7 @@ int SettingsStore::writeUnsaved() {
         sqlite3_reset(upsert_);
     }
     if (batch && rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+    if (rc == SQLITE_OK) ++activity_.writes;
     if (rc != SQLITE_OK) {
         lastError_ = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
@@ -545,6 +546,7 @@ bool SettingsStore::foldLog(bool always) {
     }
     foldFailedAt_.reset();
     logFrames_ = 0;
+    ++activity_.folds;
     return true;
 }
 
@@ -559,8 +561,10 @@ void SettingsStore::checkpoint() {
     // Restarted rather than cut to nothing: the next sets then overwrite the log's pages in place,
     // cheaper than growing the file again. Closing the store removes the log anyway.
     if (logFrames_ > 0 &&
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK) {
         logFrames_ = 0;
+        ++activity_.folds;
+    }
 }
 
 void SettingsStore::saveUnsaved(bool foldAlways) {

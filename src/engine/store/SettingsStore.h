@@ -111,6 +111,13 @@ public:
     /// closing does it too. Sets never fold the log themselves and stay durable without this call.
     void checkpoint();
 
+    /// What the store has done to its file so far, for telling which frames paid for it.
+    struct Activity {
+        long writes = 0;  ///< transactions committed by sets (one each, or one for a retried batch)
+        long folds = 0;   ///< times the write-ahead log was folded back into the file
+    };
+    const Activity& activity() const { return activity_; }
+
     /// Every stored key, sorted by key.
     std::vector<Entry> entries() const;
     /// The file in use ("" when memory-only).
@@ -142,6 +149,7 @@ private:
     bool saveFailing_ = false;
     std::string lastError_;  // why the latest write failed
     int logFrames_ = 0;      // pages in the write-ahead log since it was last emptied
+    Activity activity_;
     std::optional<std::chrono::steady_clock::time_point> foldFailedAt_;
 };
 

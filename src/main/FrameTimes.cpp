@@ -1,0 +1,119 @@
+#include "main/FrameTimes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+namespace runner {
+
+int FrameHistogram::bucketOf(double micros) {
+    if (!(micros >= 1.0)) return 0;
+    const int b = int(std::floor(std::log2(micros) * kPerDoubling));
+    return std::clamp(b, 0, kBuckets - 1);
+}
+
+double FrameHistogram::middleOf(int b) { return std::exp2((b + 0.5) / kPerDoubling); }
+
+void FrameHistogram::add(double micros) {
+    ++counts_[std::size_t(bucketOf(micros))];
+    ++count_;
+}
+
+void FrameHistogram::merge(const FrameHistogram& other) {
+    for (std::size_t b = 0; b < counts_.size(); ++b) counts_[b] += other.counts_[b];
+    count_ += other.count_;
+}
+
+double FrameHistogram::percentileMs(double p) const {
+    if (count_ == 0) return 0;
+    // The smallest bucket with at least p % of the frames at or below it.
+    const double wanted = std::max(1.0, std::ceil(double(count_) * std::clamp(p, 0.0, 100.0) / 100.0));
+    std::uint64_t seen = 0;
+    for (int b = 0; b < kBuckets; ++b) {
+        seen += counts_[std::size_t(b)];
+        if (double(seen) >= wanted) return middleOf(b) / 1000.0;
+    }
+    return middleOf(kBuckets - 1) / 1000.0;
+}
+
+std::uint64_t FrameHistogram::countAtLeast(double ms) const {
+    std::uint64_t n = 0;
+    for (int b = bucketOf(ms * 1000.0); b < kBuckets; ++b) n += counts_[std::size_t(b)];
+    return n;
+}
+
+nlohmann::json FrameHistogram::toJson() const {
+    nlohmann::json buckets = nlohmann::json::array();
+    for (int b = 0; b < kBuckets; ++b)
+        if (counts_[std::size_t(b)]) buckets.push_back({b, counts_[std::size_t(b)]});
+    return {{"count", count_}, {"buckets", std::move(buckets)}};
+}
+
+FrameHistogram FrameHistogram::fromJson(const nlohmann::json& json) {
+    FrameHistogram h;
+    for (const auto& pair : json.at("buckets")) {
+        const int b = pair.at(0).get<int>();
+        const auto n = pair.at(1).get<std::uint64_t>();
+        if (b < 0 || b >= kBuckets) continue;
+        h.counts_[std::size_t(b)] += n;
+        h.count_ += n;
+    }
+    return h;
+}
+
+nlohmann::json sampleJson(const FrameSample& s) {
+    return {{"wallMs", s.wallMs}, {"inputMs", s.inputMs}, {"cpuMs", s.cpuMs},   {"t", s.gameSeconds},
+            {"scene", s.scene},   {"frame", s.frame},     {"writes", s.writes}, {"folds", s.folds},
+            {"sceneChanged", s.sceneChanged}};
+}
+
+FrameSample sampleFromJson(const nlohmann::json& j) {
+    FrameSample s;
+    s.wallMs = j.at("wallMs").get<double>();
+    s.inputMs = j.at("inputMs").get<double>();
+    s.cpuMs = j.at("cpuMs").get<double>();
+    s.gameSeconds = j.at("t").get<double>();
+    s.scene = j.at("scene").get<std::string>();
+    s.frame = j.at("frame").get<long>();
+    s.writes = j.at("writes").get<long>();
+    s.folds = j.at("folds").get<long>();
+    s.sceneChanged = j.at("sceneChanged").get<bool>();
+    return s;
+}
+
+std::string describe(const FrameSample& s) {
+    char text[256];
+    char cpu[32] = "";
+    if (s.cpuMs >= 0) std::snprintf(cpu, sizeof cpu, "; cpu %.2f", s.cpuMs);
+    std::snprintf(text, sizeof text, "%.2f ms (input %.2f, tick %.2f%s) at frame %ld, t %.2f s in %s%s; %ld store write%s, %ld log fold%s",
+                  s.wallMs, s.inputMs, s.wallMs - s.inputMs, cpu, s.frame, s.gameSeconds,
+                  s.scene.empty() ? "(no scene)" : s.scene.c_str(), s.sceneChanged ? " (scene changed)" : "", s.writes,
+                  s.writes == 1 ? "" : "s", s.folds, s.folds == 1 ? "" : "s");
+    return text;
+}
+
+void FrameTimes::add(const FrameSample& sample) {
+    histogram_.add(sample.wallMs * 1000.0);
+    if (slowest_.size() == kKept && sample.wallMs <= slowest_.back().wallMs) return;
+    const auto at = std::upper_bound(slowest_.begin(), slowest_.end(), sample,
+                                     [](const FrameSample& a, const FrameSample& b) { return a.wallMs > b.wallMs; });
+    slowest_.insert(at, sample);
+    if (slowest_.size() > kKept) slowest_.pop_back();
+}
+
+void FrameTimes::report(std::ostream& out) const {
+    char line[160];
+    std::snprintf(line, sizeof line, "frame times: %llu frames, p50 %.3f ms, p99 %.3f ms, p99.9 %.3f ms, %llu over 16.7 ms\n",
+                  static_cast<unsigned long long>(histogram_.count()), histogram_.percentileMs(50),
+                  histogram_.percentileMs(99), histogram_.percentileMs(99.9),
+                  static_cast<unsigned long long>(histogram_.countAtLeast(16.7)));
+    out << line;
+    if (!slowest_.empty()) out << "frame times: worst " << describe(slowest_.front()) << "\n";
+    nlohmann::json slowest = nlohmann::json::array();
+    for (const auto& s : slowest_) slowest.push_back(sampleJson(s));
+    out << kFrameTimesJsonPrefix << nlohmann::json{{"histogram", histogram_.toJson()}, {"slowest", std::move(slowest)}}.dump()
+        << "\n";
+}
+
+}  // namespace runner
