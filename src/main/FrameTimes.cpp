@@ -18,11 +18,13 @@ double FrameHistogram::middleOf(int b) { return std::exp2((b + 0.5) / kPerDoubli
 void FrameHistogram::add(double micros) {
     ++counts_[std::size_t(bucketOf(micros))];
     ++count_;
+    totalMicros_ += micros;
 }
 
 void FrameHistogram::merge(const FrameHistogram& other) {
     for (std::size_t b = 0; b < counts_.size(); ++b) counts_[b] += other.counts_[b];
     count_ += other.count_;
+    totalMicros_ += other.totalMicros_;
 }
 
 double FrameHistogram::percentileMs(double p) const {
@@ -47,11 +49,12 @@ nlohmann::json FrameHistogram::toJson() const {
     nlohmann::json buckets = nlohmann::json::array();
     for (int b = 0; b < kBuckets; ++b)
         if (counts_[std::size_t(b)]) buckets.push_back({b, counts_[std::size_t(b)]});
-    return {{"count", count_}, {"buckets", std::move(buckets)}};
+    return {{"count", count_}, {"totalMs", totalMs()}, {"buckets", std::move(buckets)}};
 }
 
 FrameHistogram FrameHistogram::fromJson(const nlohmann::json& json) {
     FrameHistogram h;
+    h.totalMicros_ = json.value("totalMs", 0.0) * 1000.0;
     for (const auto& pair : json.at("buckets")) {
         const int b = pair.at(0).get<int>();
         const auto n = pair.at(1).get<std::uint64_t>();
@@ -103,9 +106,9 @@ void FrameTimes::add(const FrameSample& sample) {
 }
 
 void FrameTimes::report(std::ostream& out) const {
-    char line[160];
-    std::snprintf(line, sizeof line, "frame times: %llu frames, p50 %.3f ms, p99 %.3f ms, p99.9 %.3f ms, %llu over 16.7 ms\n",
-                  static_cast<unsigned long long>(histogram_.count()), histogram_.percentileMs(50),
+    char line[200];
+    std::snprintf(line, sizeof line, "frame times: %llu frames in %.1f ms, p50 %.3f ms, p99 %.3f ms, p99.9 %.3f ms, %llu over 16.7 ms\n",
+                  static_cast<unsigned long long>(histogram_.count()), histogram_.totalMs(), histogram_.percentileMs(50),
                   histogram_.percentileMs(99), histogram_.percentileMs(99.9),
                   static_cast<unsigned long long>(histogram_.countAtLeast(16.7)));
     out << line;

@@ -46,13 +46,16 @@ public:
     /// Frames of at least `ms` milliseconds (to bucket precision).
     std::uint64_t countAtLeast(double ms) const;
     std::uint64_t count() const { return count_; }
-    /// {"count": N, "buckets": [[bucket, count], ...]} with the empty buckets left out; and back.
+    /// All the frames' time together, in milliseconds.
+    double totalMs() const { return totalMicros_ / 1000.0; }
+    /// {"count": N, "totalMs": T, "buckets": [[bucket, count], ...]} with the empty buckets left out; and back.
     nlohmann::json toJson() const;
     static FrameHistogram fromJson(const nlohmann::json& json);
 
 private:
     std::array<std::uint64_t, kBuckets> counts_{};
     std::uint64_t count_ = 0;
+    double totalMicros_ = 0;
 };
 
 /// JSON of one sample, and back.
