@@ -106,7 +106,7 @@ double cpuMs() {
     return -1;
 }
 
-const eng::SettingsStore::Activity& storeActivity() { return eng::UserDefault::getInstance()->store().activity(); }
+eng::SettingsStore::Activity storeActivity() { return eng::UserDefault::getInstance()->store().activity(); }
 
 // `options` when its screen can be played on; nothing is built for one that cannot.
 const Options& playable(const Options& options) {
@@ -207,7 +207,7 @@ void Runner::advanceFrames(long count) {
             const double wall1 = wallMs(), cpu1 = cpuMs();
             auto* director = eng::Director::getInstance();
             const eng::Scene* scene = director->getRunningScene();
-            const auto& store = storeActivity();
+            const auto store = storeActivity();
             FrameSample sample;
             sample.inputMs = impl.inputMs;
             sample.wallMs = impl.inputMs + (wall1 - wall0);

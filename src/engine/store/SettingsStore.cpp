@@ -15,6 +15,12 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#ifndef __EMSCRIPTEN__
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "engine/base/Log.h"
 
@@ -473,7 +479,101 @@ bool SettingsStore::loadReadOnly(const std::string& file) {
     return ok;
 }
 
+#ifndef __EMSCRIPTEN__
+// Folds the log on a thread of its own through its own connection to the file, so that a
+// checkpoint's fsyncs never hold up the thread that plays. Requests made while it works are
+// taken together by one more fold. A passive checkpoint takes no lock a set needs for long.
+class SettingsStore::LogFolder {
+public:
+    /// Null when the second connection cannot be opened.
+    static std::unique_ptr<LogFolder> start(const std::string& file) {
+        if (!sqlite3_threadsafe()) return nullptr;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return nullptr;
+        }
+        exec(db, "PRAGMA synchronous=NORMAL;");
+        return std::unique_ptr<LogFolder>(new LogFolder(db));
+    }
+    ~LogFolder() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        sqlite3_close(db_);
+    }
+    void request() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            ++requested_;
+        }
+        wake_.notify_all();
+    }
+    void await() {
+        std::unique_lock<std::mutex> hold(lock_);
+        done_cv_.wait(hold, [&] { return done_ == requested_; });
+    }
+    long folds() const { return folds_.load(std::memory_order_relaxed); }
+
+private:
+    explicit LogFolder(sqlite3* db) : db_(db), thread_([this] { run(); }) {}
+    void run() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            wake_.wait(hold, [&] { return stopping_ || requested_ != done_; });
+            // Closing folds the log anyway (the game's connection is the last one out).
+            if (stopping_) break;
+            const long taken = requested_;
+            hold.unlock();
+            foldWhole();
+            hold.lock();
+            done_ = taken;
+            done_cv_.notify_all();
+        }
+        done_ = requested_;
+        done_cv_.notify_all();
+    }
+
+    // The log starts over only at a set that finds it wholly copied, so sets made while a pass
+    // ran are copied by another pass or two, short ones; a game setting keys without a pause
+    // would keep it going, hence the limit.
+    void foldWhole() {
+        constexpr int kMostPasses = 8;
+        int lastLogged = -1;
+        for (int pass = 0; pass < kMostPasses; ++pass) {
+            int logged = 0, copied = 0;
+            if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return;
+            // A pass that found nothing new and copied it all: no set came during the last one.
+            if (copied >= logged && logged == lastLogged) break;
+            lastLogged = logged;
+        }
+        folds_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    sqlite3* db_;
+    std::mutex lock_;
+    std::condition_variable wake_, done_cv_;
+    long requested_ = 0, done_ = 0;
+    bool stopping_ = false;
+    std::atomic<long> folds_{0};
+    std::thread thread_;  // last: it starts once everything above is ready
+};
+#else
+// The browser has no threads: checkpoint() always folds on the spot.
+class SettingsStore::LogFolder {
+public:
+    static std::unique_ptr<LogFolder> start(const std::string&) { return nullptr; }
+    void request() {}
+    void await() {}
+    long folds() const { return 0; }
+};
+#endif
+
 void SettingsStore::closeDb() {
+    folder_.reset();
     sqlite3_finalize(upsert_);
     upsert_ = nullptr;
     sqlite3_close(db_);
@@ -558,13 +658,33 @@ int SettingsStore::onCommit(void* self, sqlite3*, const char*, int logFrames) {
 void SettingsStore::checkpoint() {
     if (!db_) return;
     if (!unsaved_.empty()) saveUnsaved(true);
+    if (logFrames_ == 0) return;
+    if (!folder_ && !folderFailed_) {
+        folder_ = LogFolder::start(path_);
+        folderFailed_ = !folder_;
+    }
+    if (folder_) {
+        // The next commit reports the log's real length again, folded or not.
+        folder_->request();
+        logFrames_ = 0;
+        return;
+    }
     // Restarted rather than cut to nothing: the next sets then overwrite the log's pages in place,
     // cheaper than growing the file again. Closing the store removes the log anyway.
-    if (logFrames_ > 0 &&
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK) {
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK) {
         logFrames_ = 0;
         ++activity_.folds;
     }
+}
+
+void SettingsStore::awaitCheckpoint() {
+    if (folder_) folder_->await();
+}
+
+SettingsStore::Activity SettingsStore::activity() const {
+    Activity now = activity_;
+    now.backgroundFolds = folder_ ? folder_->folds() : 0;
+    return now;
 }
 
 void SettingsStore::saveUnsaved(bool foldAlways) {

@@ -154,6 +154,7 @@ TEST_F(StoreTest, SetsLeaveFoldingTheLogToCheckpointAndAnOverlongLogIsFoldedAnyw
     EXPECT_EQ(readFile(file()), before) << "a set folded the log into the file";
 
     store->checkpoint();
+    store->awaitCheckpoint();
     EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 1500);
     const auto logSize = fs::file_size(file() + "-wal");
     for (int i = 1; i <= 100; ++i) store->setInt("PhoneCoinValue", i);
@@ -162,6 +163,40 @@ TEST_F(StoreTest, SetsLeaveFoldingTheLogToCheckpointAndAnOverlongLogIsFoldedAnyw
     // A game that never calls checkpoint() still gets a bounded log.
     for (int i = 1; i <= 2500; ++i) store->setInt("PhoneCoinValue", i);
     EXPECT_LT(fs::file_size(file() + "-wal"), 2100u * 4096);
+    EXPECT_TRUE(storeLines().empty()) << joinedLines();
+}
+
+// The fold runs on the store's own thread: sets go on meanwhile, none is lost or reordered, the
+// calling thread never folds, and the log keeps starting over.
+TEST_F(StoreTest, CheckpointsFoldOnTheStoresThreadWhileSetsGoOn) {
+    {
+        auto store = SettingsStore::open(dir.path());
+        // Scene changes: a hundred sets of play, the fold handed over, a few sets while it runs.
+        for (int round = 1; round <= 30; ++round) {
+            for (int i = 0; i < 100; ++i) store->setInt("slot" + std::to_string(i % 8), round * 100 + i);
+            store->checkpoint();
+            for (int i = 0; i < 3; ++i) store->setInt("PhoneCoinValue", round * 3 + i);
+            store->awaitCheckpoint();
+        }
+        store->checkpoint();
+        store->awaitCheckpoint();
+        EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 92) << "a fold with no set under way copies the whole log";
+        EXPECT_LT(fs::file_size(file() + "-wal"), 400u * 4096) << "the log did not start over";
+        // Sets without a pause through many folds: none is lost.
+        for (int i = 1; i <= 2000; ++i) {
+            store->setInt("PhoneCoinValue", i);
+            if (i % 50 == 0) store->checkpoint();
+        }
+        const auto activity = store->activity();
+        EXPECT_EQ(activity.folds, 0) << "the playing thread folded the log";
+        EXPECT_GE(activity.backgroundFolds, 30);
+        EXPECT_GE(activity.writes, 30 * 103 + 2000);
+        store->setInt("PhoneCoinValue", 3001);
+        store->checkpoint();  // still running, or not even begun, when the store closes
+    }
+    EXPECT_FALSE(fs::exists(file() + "-wal")) << "closing folds and removes the log";
+    EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 3001);
+    EXPECT_EQ(valueInFileAlone(file(), "slot7"), 3095);
     EXPECT_TRUE(storeLines().empty()) << joinedLines();
 }
 
