@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <utility>
 
 namespace runner {
 
@@ -98,6 +99,8 @@ std::string describe(const FrameSample& s) {
 
 void FrameTimes::add(const FrameSample& sample) {
     histogram_.add(sample.wallMs * 1000.0);
+    if (sample.writes > 0) writeFrames_.add(sample.wallMs * 1000.0);
+    if (sample.folds > 0) foldFrames_.add(sample.wallMs * 1000.0);
     if (slowest_.size() == kKept && sample.wallMs <= slowest_.back().wallMs) return;
     const auto at = std::upper_bound(slowest_.begin(), slowest_.end(), sample,
                                      [](const FrameSample& a, const FrameSample& b) { return a.wallMs > b.wallMs; });
@@ -112,10 +115,20 @@ void FrameTimes::report(std::ostream& out) const {
                   histogram_.percentileMs(99), histogram_.percentileMs(99.9),
                   static_cast<unsigned long long>(histogram_.countAtLeast(16.7)));
     out << line;
+    for (const auto& [name, h] : {std::pair<const char*, const FrameHistogram*>{"with a store write", &writeFrames_},
+                                  {"with a log fold", &foldFrames_}}) {
+        if (h->count() == 0) continue;
+        std::snprintf(line, sizeof line, "frame times: %llu frames %s, p50 %.3f ms, p99 %.3f ms\n",
+                      static_cast<unsigned long long>(h->count()), name, h->percentileMs(50), h->percentileMs(99));
+        out << line;
+    }
     if (!slowest_.empty()) out << "frame times: worst " << describe(slowest_.front()) << "\n";
     nlohmann::json slowest = nlohmann::json::array();
     for (const auto& s : slowest_) slowest.push_back(sampleJson(s));
-    out << kFrameTimesJsonPrefix << nlohmann::json{{"histogram", histogram_.toJson()}, {"slowest", std::move(slowest)}}.dump()
+    out << kFrameTimesJsonPrefix
+        << nlohmann::json{{"histogram", histogram_.toJson()}, {"writeFrames", writeFrames_.toJson()},
+                          {"foldFrames", foldFrames_.toJson()}, {"slowest", std::move(slowest)}}
+               .dump()
         << "\n";
 }
 

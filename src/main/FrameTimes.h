@@ -71,13 +71,16 @@ public:
     static constexpr std::size_t kKept = 8;
     void add(const FrameSample& sample);
     const FrameHistogram& histogram() const { return histogram_; }
+    /// The frames that wrote to the store, and those that folded its log.
+    const FrameHistogram& writeFrames() const { return writeFrames_; }
+    const FrameHistogram& foldFrames() const { return foldFrames_; }
     /// The slowest frames, slowest first.
     const std::vector<FrameSample>& slowest() const { return slowest_; }
     /// Prints the summary for people, then one line "frame-times-json {...}" for tools.
     void report(std::ostream& out) const;
 
 private:
-    FrameHistogram histogram_;
+    FrameHistogram histogram_, writeFrames_, foldFrames_;
     std::vector<FrameSample> slowest_;
 };
 

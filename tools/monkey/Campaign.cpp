@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "Generator.h"
 #include "Minimize.h"
@@ -73,7 +74,7 @@ struct ChunkResult {
     long flags = 0;
     long quiet = 0, back = 0, dialog = 0;
     bool frameReport = false;
-    runner::FrameHistogram frames;
+    runner::FrameHistogram frames, writeFrames, foldFrames;
     std::vector<runner::FrameSample> slowest;
 };
 
@@ -86,6 +87,8 @@ bool readFrameReport(const std::string& stderrText, ChunkResult& r) {
         try {
             const auto json = nlohmann::json::parse(line.substr(prefix.size()));
             r.frames = runner::FrameHistogram::fromJson(json.at("histogram"));
+            r.writeFrames = runner::FrameHistogram::fromJson(json.at("writeFrames"));
+            r.foldFrames = runner::FrameHistogram::fromJson(json.at("foldFrames"));
             r.slowest.clear();
             for (const auto& s : json.at("slowest")) r.slowest.push_back(runner::sampleFromJson(s));
             r.frameReport = true;
@@ -282,6 +285,8 @@ CampaignReport runCampaign(const CampaignOptions& o) {
                         } else {
                             ++report.frameReports;
                             report.frames.merge(r.frames);
+                            report.writeFrames.merge(r.writeFrames);
+                            report.foldFrames.merge(r.foldFrames);
                             for (const auto& sample : r.slowest) report.slowest.push_back(SlowFrame{sample, seed, lane, chunk});
                             std::sort(report.slowest.begin(), report.slowest.end(), [](const SlowFrame& a, const SlowFrame& b) {
                                 return a.sample.wallMs > b.sample.wallMs;
@@ -393,6 +398,13 @@ static void printFrameTimes(const CampaignReport& report, std::ostream& out) {
     const double edges[] = {0.1, 0.25, 0.5, 1, 2, 4, 8, 16.7, 33.3};
     for (double ms : edges) out << " " << ms << " ms: " << h.countAtLeast(ms) << ";";
     out << "\n";
+    for (const auto& [name, part] : {std::pair<const char*, const runner::FrameHistogram*>{"with a store write", &report.writeFrames},
+                                     {"with a log fold on the frame path", &report.foldFrames}}) {
+        std::snprintf(line, sizeof line, "monkey: %llu frames %s: p50 %.3f ms, p99 %.3f ms, p99.9 %.3f ms; %llu over 16.7 ms\n",
+                      static_cast<unsigned long long>(part->count()), name, part->percentileMs(50), part->percentileMs(99),
+                      part->percentileMs(99.9), static_cast<unsigned long long>(part->countAtLeast(16.7)));
+        out << line;
+    }
     for (std::size_t i = 0; i < report.slowest.size(); ++i) {
         const SlowFrame& f = report.slowest[i];
         out << "monkey: " << (i == 0 ? "worst frame " : "  then ") << runner::describe(f.sample) << " (lane " << f.lane

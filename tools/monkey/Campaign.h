@@ -60,6 +60,7 @@ struct CampaignReport {
     std::map<std::string, long> sceneCounts;  ///< state lines by scene
     std::vector<Found> found;
     runner::FrameHistogram frames;    ///< every runner's frames, with frame times on
+    runner::FrameHistogram writeFrames, foldFrames;  ///< those that wrote to the store, folded its log
     std::vector<SlowFrame> slowest;   ///< the slowest of them, slowest first
     int frameReports = 0, missingFrameReports = 0;
     struct Repro {
