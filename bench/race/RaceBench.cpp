@@ -72,8 +72,12 @@ BENCHMARK(BM_RaceFrameMidCourse)->Iterations(3000)->Unit(benchmark::kMicrosecond
 
 // The race's own per-frame work mid-course, without the engine's drawing: the course's edge
 // window, then the race frame loop (scenery, flag, coins, obstacles, contacts, sprites, car,
-// world step, buttons, camera), set against the world step inside each of those frames, and
-// against that step plus the edge window's rebuild (Box2D's fixture work, the same every frame).
+// world step, buttons, camera), set against the world step inside each of those frames.
+// Where the frame goes: the edge window's rebuild (30 fixtures destroyed and made again every
+// frame), the part of the step that finds the pairs of those new fixtures (Box2D's own profile,
+// in whole microseconds: the step less its collide, solve and time-of-impact phases), the rest
+// of the step, and the race's own code. The last quotient sets the frame without the rebuild's two costs against the
+// step without its share: what the race's own code adds to a step that finds no new pairs.
 static void BM_RaceLogicAndPhysicsMidCourse(benchmark::State& state) {
     GameHarness game;
     HelloWorld* race = startRace(game, 1, 1, 9);
@@ -81,26 +85,33 @@ static void BM_RaceLogicAndPhysicsMidCourse(benchmark::State& state) {
     holdPedal(game, kForwardX, 60 * 15);
     TerrainLayer* course = race->getCourse();
     constexpr float dt = 1.0f / 60;
-    std::vector<double> frames, steps;
-    frames.reserve(std::size_t(state.max_iterations));
-    steps.reserve(std::size_t(state.max_iterations));
-    std::vector<double> edges;
-    edges.reserve(std::size_t(state.max_iterations));
+    const auto reserve = std::size_t(state.max_iterations);
+    std::vector<double> frames, steps, edges, pairs, own;
+    for (auto* v : {&frames, &steps, &edges, &pairs, &own}) v->reserve(reserve);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         course->update(dt);
         const auto t1 = Clock::now();
         race->update(dt);
-        frames.push_back(microseconds(t0, Clock::now()));
+        const double frame = microseconds(t0, Clock::now());
+        const b2Profile& profile = race->getWorld()->GetProfile();
+        const double pairFinding =
+            1000.0 * std::max(0.0f, profile.step - profile.collide - profile.solve - profile.solveTOI);
+        frames.push_back(frame);
         steps.push_back(race->getLastStepMicros());
         edges.push_back(microseconds(t0, t1));
+        pairs.push_back(pairFinding);
+        own.push_back(frame - edges.back() - steps.back());
     }
     game.up(0);
     reportFrameAgainstStep(state, frames, steps);
-    state.counters["edges_median_us"] = percentile(edges, 0.5);
-    // The race's own work beyond Box2D's: the frame less its step and its ground edge rebuild.
-    state.counters["frame_per_step_and_edges"] =
-        percentile(frames, 0.5) / (percentile(steps, 0.5) + percentile(edges, 0.5));
+    const double edgesMedian = percentile(edges, 0.5), pairsMedian = percentile(pairs, 0.5);
+    state.counters["edges_median_us"] = edgesMedian;
+    state.counters["step_new_pairs_median_us"] = pairsMedian;
+    state.counters["race_code_median_us"] = percentile(own, 0.5);
+    const double stepWithoutPairs = percentile(steps, 0.5) - pairsMedian;
+    state.counters["frame_per_step_without_rebuild"] =
+        stepWithoutPairs > 0 ? (percentile(frames, 0.5) - edgesMedian - pairsMedian) / stepWithoutPairs : 0;
     state.counters["car_to_m"] = race->getCar()->getBody()->GetPosition().x;
 }
 BENCHMARK(BM_RaceLogicAndPhysicsMidCourse)->Iterations(3000)->Unit(benchmark::kMicrosecond);
