@@ -97,15 +97,24 @@ std::string describe(const FrameSample& s) {
     return text;
 }
 
+void keepLargest(std::vector<FrameSample>& kept, const FrameSample& sample, std::size_t most,
+                 double (*key)(const FrameSample&)) {
+    if (kept.size() == most && key(sample) <= key(kept.back())) return;
+    const auto at = std::upper_bound(kept.begin(), kept.end(), sample,
+                                     [key](const FrameSample& a, const FrameSample& b) { return key(a) > key(b); });
+    kept.insert(at, sample);
+    if (kept.size() > most) kept.pop_back();
+}
+
 void FrameTimes::add(const FrameSample& sample) {
     histogram_.add(sample.wallMs * 1000.0);
     if (sample.writes > 0) writeFrames_.add(sample.wallMs * 1000.0);
     if (sample.folds > 0) foldFrames_.add(sample.wallMs * 1000.0);
-    if (slowest_.size() == kKept && sample.wallMs <= slowest_.back().wallMs) return;
-    const auto at = std::upper_bound(slowest_.begin(), slowest_.end(), sample,
-                                     [](const FrameSample& a, const FrameSample& b) { return a.wallMs > b.wallMs; });
-    slowest_.insert(at, sample);
-    if (slowest_.size() > kKept) slowest_.pop_back();
+    keepLargest(slowest_, sample, kKept, wallOf);
+    if (sample.cpuMs >= 0) {
+        cpuHistogram_.add(sample.cpuMs * 1000.0);
+        keepLargest(busiest_, sample, kKept, cpuOf);
+    }
 }
 
 void FrameTimes::report(std::ostream& out) const {
@@ -123,11 +132,14 @@ void FrameTimes::report(std::ostream& out) const {
         out << line;
     }
     if (!slowest_.empty()) out << "frame times: worst " << describe(slowest_.front()) << "\n";
-    nlohmann::json slowest = nlohmann::json::array();
+    if (!busiest_.empty()) out << "frame times: most CPU " << describe(busiest_.front()) << "\n";
+    nlohmann::json slowest = nlohmann::json::array(), busiest = nlohmann::json::array();
     for (const auto& s : slowest_) slowest.push_back(sampleJson(s));
+    for (const auto& s : busiest_) busiest.push_back(sampleJson(s));
     out << kFrameTimesJsonPrefix
         << nlohmann::json{{"histogram", histogram_.toJson()}, {"writeFrames", writeFrames_.toJson()},
-                          {"foldFrames", foldFrames_.toJson()}, {"slowest", std::move(slowest)}}
+                          {"foldFrames", foldFrames_.toJson()}, {"cpu", cpuHistogram_.toJson()},
+                          {"slowest", std::move(slowest)}, {"busiest", std::move(busiest)}}
                .dump()
         << "\n";
 }

@@ -58,6 +58,12 @@ private:
     double totalMicros_ = 0;
 };
 
+/// Keeps `sample` in `kept` (at most `most`, largest `key` first) when it is among the largest.
+void keepLargest(std::vector<FrameSample>& kept, const FrameSample& sample, std::size_t most,
+                 double (*key)(const FrameSample&));
+inline double wallOf(const FrameSample& s) { return s.wallMs; }
+inline double cpuOf(const FrameSample& s) { return s.cpuMs; }
+
 /// JSON of one sample, and back.
 nlohmann::json sampleJson(const FrameSample& sample);
 FrameSample sampleFromJson(const nlohmann::json& json);
@@ -76,12 +82,16 @@ public:
     const FrameHistogram& foldFrames() const { return foldFrames_; }
     /// The slowest frames, slowest first.
     const std::vector<FrameSample>& slowest() const { return slowest_; }
+    /// The frames of the most CPU time, most first, and all frames by their CPU time: a frame
+    /// slow by the wall but not by the CPU waited (a disk, or another process on the core).
+    const std::vector<FrameSample>& busiest() const { return busiest_; }
+    const FrameHistogram& cpuHistogram() const { return cpuHistogram_; }
     /// Prints the summary for people, then one line "frame-times-json {...}" for tools.
     void report(std::ostream& out) const;
 
 private:
-    FrameHistogram histogram_, writeFrames_, foldFrames_;
-    std::vector<FrameSample> slowest_;
+    FrameHistogram histogram_, writeFrames_, foldFrames_, cpuHistogram_;
+    std::vector<FrameSample> slowest_, busiest_;
 };
 
 /// The prefix of the machine-readable report line.

@@ -74,9 +74,17 @@ struct ChunkResult {
     long flags = 0;
     long quiet = 0, back = 0, dialog = 0;
     bool frameReport = false;
-    runner::FrameHistogram frames, writeFrames, foldFrames;
-    std::vector<runner::FrameSample> slowest;
+    runner::FrameHistogram frames, writeFrames, foldFrames, cpuFrames;
+    std::vector<runner::FrameSample> slowest, busiest;
 };
+
+// Adds a chunk's slowest frames to the campaign's, keeping the largest by `key`.
+void keepSlowest(std::vector<SlowFrame>& kept, const std::vector<runner::FrameSample>& found, std::uint64_t seed, int lane,
+                 int chunk, double (*key)(const runner::FrameSample&)) {
+    for (const auto& sample : found) kept.push_back(SlowFrame{sample, seed, lane, chunk});
+    std::sort(kept.begin(), kept.end(), [key](const SlowFrame& a, const SlowFrame& b) { return key(a.sample) > key(b.sample); });
+    if (kept.size() > kSlowestKept) kept.resize(kSlowestKept);
+}
 
 // The runner's frame-time report at the end of its stderr; false when there is none.
 bool readFrameReport(const std::string& stderrText, ChunkResult& r) {
@@ -89,8 +97,11 @@ bool readFrameReport(const std::string& stderrText, ChunkResult& r) {
             r.frames = runner::FrameHistogram::fromJson(json.at("histogram"));
             r.writeFrames = runner::FrameHistogram::fromJson(json.at("writeFrames"));
             r.foldFrames = runner::FrameHistogram::fromJson(json.at("foldFrames"));
+            r.cpuFrames = runner::FrameHistogram::fromJson(json.at("cpu"));
             r.slowest.clear();
+            r.busiest.clear();
             for (const auto& s : json.at("slowest")) r.slowest.push_back(runner::sampleFromJson(s));
+            for (const auto& s : json.at("busiest")) r.busiest.push_back(runner::sampleFromJson(s));
             r.frameReport = true;
         } catch (const std::exception&) {
             return false;
@@ -287,11 +298,9 @@ CampaignReport runCampaign(const CampaignOptions& o) {
                             report.frames.merge(r.frames);
                             report.writeFrames.merge(r.writeFrames);
                             report.foldFrames.merge(r.foldFrames);
-                            for (const auto& sample : r.slowest) report.slowest.push_back(SlowFrame{sample, seed, lane, chunk});
-                            std::sort(report.slowest.begin(), report.slowest.end(), [](const SlowFrame& a, const SlowFrame& b) {
-                                return a.sample.wallMs > b.sample.wallMs;
-                            });
-                            if (report.slowest.size() > kSlowestKept) report.slowest.resize(kSlowestKept);
+                            report.cpuFrames.merge(r.cpuFrames);
+                            keepSlowest(report.slowest, r.slowest, seed, lane, chunk, runner::wallOf);
+                            keepSlowest(report.busiest, r.busiest, seed, lane, chunk, runner::cpuOf);
                         }
                     }
                 }
@@ -405,11 +414,18 @@ static void printFrameTimes(const CampaignReport& report, std::ostream& out) {
                       part->percentileMs(99.9), static_cast<unsigned long long>(part->countAtLeast(16.7)));
         out << line;
     }
-    for (std::size_t i = 0; i < report.slowest.size(); ++i) {
-        const SlowFrame& f = report.slowest[i];
-        out << "monkey: " << (i == 0 ? "worst frame " : "  then ") << runner::describe(f.sample) << " (lane " << f.lane
-            << " chunk " << f.chunk << ", runner seed " << f.seed << ")\n";
-    }
+    const auto& c = report.cpuFrames;
+    std::snprintf(line, sizeof line, "monkey: CPU time of those frames: p50 %.3f ms, p99 %.3f ms, p99.9 %.3f ms, p99.99 %.3f ms; %llu over 16.7 ms\n",
+                  c.percentileMs(50), c.percentileMs(99), c.percentileMs(99.9), c.percentileMs(99.99),
+                  static_cast<unsigned long long>(c.countAtLeast(16.7)));
+    out << line;
+    for (const auto& [title, list] : {std::pair<const char*, const std::vector<SlowFrame>*>{"worst frame", &report.slowest},
+                                      {"most CPU", &report.busiest}})
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const SlowFrame& f = (*list)[i];
+            out << "monkey: " << (i == 0 ? std::string(title) + " " : "  then ") << runner::describe(f.sample) << " (lane "
+                << f.lane << " chunk " << f.chunk << ", runner seed " << f.seed << ")\n";
+        }
 }
 
 void printReport(const CampaignOptions& o, const CampaignReport& report, std::ostream& out) {

@@ -61,7 +61,9 @@ struct CampaignReport {
     std::vector<Found> found;
     runner::FrameHistogram frames;    ///< every runner's frames, with frame times on
     runner::FrameHistogram writeFrames, foldFrames;  ///< those that wrote to the store, folded its log
+    runner::FrameHistogram cpuFrames; ///< every frame by its CPU time
     std::vector<SlowFrame> slowest;   ///< the slowest of them, slowest first
+    std::vector<SlowFrame> busiest;   ///< those of the most CPU time, most first
     int frameReports = 0, missingFrameReports = 0;
     struct Repro {
         FailureKind kind;
