@@ -72,11 +72,17 @@ TEST(FrameTimes, KeepsTheSlowestFramesSlowestFirst) {
         FrameSample s;
         s.frame = i + 1;
         s.wallMs = double((i * 37) % 100);  // every value from 0 to 99 once, out of order
+        s.cpuMs = 99.0 - s.wallMs;          // the quickest by the wall worked the most
         s.scene = "HelloWorld";
         times.add(s);
     }
     ASSERT_EQ(times.slowest().size(), FrameTimes::kKept);
-    for (std::size_t i = 0; i < FrameTimes::kKept; ++i) EXPECT_EQ(times.slowest()[i].wallMs, 99.0 - double(i));
+    ASSERT_EQ(times.busiest().size(), FrameTimes::kKept);
+    for (std::size_t i = 0; i < FrameTimes::kKept; ++i) {
+        EXPECT_EQ(times.slowest()[i].wallMs, 99.0 - double(i));
+        EXPECT_EQ(times.busiest()[i].wallMs, double(i));
+    }
+    expectNear(times.cpuHistogram().percentileMs(50), 49.0);
     const FrameSample back = runner::sampleFromJson(runner::sampleJson(times.slowest()[0]));
     EXPECT_EQ(back.frame, times.slowest()[0].frame);
     EXPECT_EQ(back.scene, "HelloWorld");
