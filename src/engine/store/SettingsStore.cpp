@@ -36,6 +36,9 @@ constexpr std::int32_t kSchemaVersion = 1;
 // A log this long (about 8 MiB of 4 KiB pages) is folded by the set that grew it, even though
 // that set then pays for the checkpoint: a game that calls checkpoint() never gets this far.
 constexpr int kMaxLogFrames = 2000;
+// A scene change folds a log of this many pages (about 2 MiB) or more; shorter ones wait for a
+// later one, so the folds' fsyncs come seldom.
+constexpr int kFoldLogFrames = 500;
 constexpr int kTypeBool = 1;
 constexpr int kTypeInt = 2;
 // Files SQLite keeps beside a database; they belong to it and move with it.
@@ -258,15 +261,18 @@ bool createFresh(const std::string& file, std::string& error) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
+        // In the log from the start: the empty file takes the mode without a write, and the
+        // table goes in as one logged commit that closing folds into the file, a few fsyncs
+        // where a rollback journal before the switch to the log would take eight.
         const std::string sql =
+            "PRAGMA journal_mode=WAL;"
             "PRAGMA synchronous=FULL;"
             "BEGIN;"
             "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
             " value INTEGER NOT NULL) WITHOUT ROWID;"
             "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
             "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
-            "COMMIT;"
-            "PRAGMA journal_mode=WAL;";
+            "COMMIT;";
         rc = exec(db, sql.c_str());
     }
     if (rc != SQLITE_OK) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -655,10 +661,10 @@ int SettingsStore::onCommit(void* self, sqlite3*, const char*, int logFrames) {
     return SQLITE_OK;
 }
 
-void SettingsStore::checkpoint() {
+void SettingsStore::checkpoint(Fold when) {
     if (!db_) return;
     if (!unsaved_.empty()) saveUnsaved(true);
-    if (logFrames_ == 0) return;
+    if (logFrames_ == 0 || (when == Fold::WhenLong && logFrames_ < kFoldLogFrames)) return;
     if (!folder_ && !folderFailed_) {
         folder_ = LogFolder::start(path_);
         folderFailed_ = !folder_;

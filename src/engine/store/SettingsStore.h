@@ -14,7 +14,8 @@
 //   - Folding the log back into the file (a checkpoint: a millisecond or two of work and two
 //     fsyncs, which on a busy disk take tens of ms) never happens inside a set: SQLite's
 //     automatic one is off and the game calls checkpoint() at a scene change, which hands the
-//     fold to a thread of the store's own with a second connection to the file. That fold is
+//     fold, once the log holds a few hundred pages, to a thread of the store's own with a
+//     second connection to the file. That fold is
 //     passive: it never waits for the game's connection nor makes a set wait, sets go on being
 //     committed to the log meanwhile, and the first set after a fold that copied everything
 //     starts the log over. Where there are no threads (the browser) checkpoint() folds on the
@@ -111,11 +112,14 @@ public:
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
 
+    /// When checkpoint() folds the log: once it holds a few hundred pages (a scene change: every
+    /// fold is two fsyncs, which slow the sets around them), or whenever it holds any (going away).
+    enum class Fold { WhenLong, Always };
     /// Retries unsaved keys and has the write-ahead log folded back into the file so that it starts
     /// over: on the store's own thread where there are threads (returning at once), else on the spot
     /// (a few milliseconds with its fsyncs). Call it at a scene change; closing folds the log too.
     /// Sets never fold the log themselves and stay durable without this call.
-    void checkpoint();
+    void checkpoint(Fold when = Fold::WhenLong);
     /// Waits until the folds checkpoint() handed to the store's thread are done (tests and tools).
     void awaitCheckpoint();
 

@@ -171,32 +171,37 @@ TEST_F(StoreTest, SetsLeaveFoldingTheLogToCheckpointAndAnOverlongLogIsFoldedAnyw
 TEST_F(StoreTest, CheckpointsFoldOnTheStoresThreadWhileSetsGoOn) {
     {
         auto store = SettingsStore::open(dir.path());
-        // Scene changes: a hundred sets of play, the fold handed over, a few sets while it runs.
-        for (int round = 1; round <= 30; ++round) {
-            for (int i = 0; i < 100; ++i) store->setInt("slot" + std::to_string(i % 8), round * 100 + i);
+        // Scene changes: a short log is left for later; a long one is handed over and folded
+        // while a few sets go on.
+        store->setInt("PhoneCoinValue", 1);
+        store->checkpoint();
+        store->awaitCheckpoint();
+        EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), -1) << "a short log was folded at a scene change";
+        for (int round = 1; round <= 10; ++round) {
+            for (int i = 0; i < 600; ++i) store->setInt("slot" + std::to_string(i % 8), round * 1000 + i);
             store->checkpoint();
             for (int i = 0; i < 3; ++i) store->setInt("PhoneCoinValue", round * 3 + i);
             store->awaitCheckpoint();
         }
-        store->checkpoint();
+        store->checkpoint(SettingsStore::Fold::Always);
         store->awaitCheckpoint();
-        EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 92) << "a fold with no set under way copies the whole log";
-        EXPECT_LT(fs::file_size(file() + "-wal"), 400u * 4096) << "the log did not start over";
+        EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 32) << "a fold with no set under way copies the whole log";
+        EXPECT_LT(fs::file_size(file() + "-wal"), 1200u * 4096) << "the log did not start over";
         // Sets without a pause through many folds: none is lost.
         for (int i = 1; i <= 2000; ++i) {
             store->setInt("PhoneCoinValue", i);
-            if (i % 50 == 0) store->checkpoint();
+            if (i % 50 == 0) store->checkpoint(SettingsStore::Fold::Always);
         }
         const auto activity = store->activity();
         EXPECT_EQ(activity.folds, 0) << "the playing thread folded the log";
-        EXPECT_GE(activity.backgroundFolds, 30);
-        EXPECT_GE(activity.writes, 30 * 103 + 2000);
+        EXPECT_GE(activity.backgroundFolds, 11);
+        EXPECT_GE(activity.writes, 1 + 10 * 603 + 2000);
         store->setInt("PhoneCoinValue", 3001);
-        store->checkpoint();  // still running, or not even begun, when the store closes
+        store->checkpoint(SettingsStore::Fold::Always);  // still running, or not even begun, when the store closes
     }
     EXPECT_FALSE(fs::exists(file() + "-wal")) << "closing folds and removes the log";
     EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 3001);
-    EXPECT_EQ(valueInFileAlone(file(), "slot7"), 3095);
+    EXPECT_EQ(valueInFileAlone(file(), "slot7"), 10599);
     EXPECT_TRUE(storeLines().empty()) << joinedLines();
 }
 
