@@ -246,6 +246,17 @@ void syncFolder(const std::string& dir) {
     ::close(fd);
 }
 
+// Flushes a file's bytes to the disk; false (errno set) when that fails.
+bool syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
 // Builds an empty store beside `file` and renames it into place, so `file` never exists half-made.
 bool createFresh(const std::string& file, std::string& error) {
     const std::string scratch = file + ".new";
@@ -261,18 +272,19 @@ bool createFresh(const std::string& file, std::string& error) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
-        // In the log from the start: the empty file takes the mode without a write, and the
-        // table goes in as one logged commit that closing folds into the file, a few fsyncs
-        // where a rollback journal before the switch to the log would take eight.
+        // No journal and no syncs while it is built: a scratch file that does not come out
+        // whole is thrown away, and a whole one is synced once below before it is renamed into
+        // place (two rollback-journal transactions would sync it eight times).
         const std::string sql =
-            "PRAGMA journal_mode=WAL;"
-            "PRAGMA synchronous=FULL;"
+            "PRAGMA journal_mode=OFF;"
+            "PRAGMA synchronous=OFF;"
             "BEGIN;"
             "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
             " value INTEGER NOT NULL) WITHOUT ROWID;"
             "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
             "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
-            "COMMIT;";
+            "COMMIT;"
+            "PRAGMA journal_mode=WAL;";
         rc = exec(db, sql.c_str());
     }
     if (rc != SQLITE_OK) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -286,6 +298,10 @@ bool createFresh(const std::string& file, std::string& error) {
             rc = SQLITE_IOERR;
             error = "journal not folded into the file";
         }
+    if (rc == SQLITE_OK && !syncFile(scratch)) {
+        rc = SQLITE_IOERR;
+        error = std::string("cannot sync: ") + std::strerror(errno);
+    }
     if (rc == SQLITE_OK && std::rename(scratch.c_str(), file.c_str()) != 0) {
         rc = SQLITE_IOERR;
         error = std::strerror(errno);
@@ -520,7 +536,7 @@ public:
     }
     void await() {
         std::unique_lock<std::mutex> hold(lock_);
-        done_cv_.wait(hold, [&] { return done_ == requested_; });
+        doneWake_.wait(hold, [&] { return done_ == requested_; });
     }
     long folds() const { return folds_.load(std::memory_order_relaxed); }
 
@@ -537,10 +553,10 @@ private:
             foldWhole();
             hold.lock();
             done_ = taken;
-            done_cv_.notify_all();
+            doneWake_.notify_all();
         }
         done_ = requested_;
-        done_cv_.notify_all();
+        doneWake_.notify_all();
     }
 
     // The log starts over only at a set that finds it wholly copied, so sets made while a pass
@@ -561,7 +577,7 @@ private:
 
     sqlite3* db_;
     std::mutex lock_;
-    std::condition_variable wake_, done_cv_;
+    std::condition_variable wake_, doneWake_;
     long requested_ = 0, done_ = 0;
     bool stopping_ = false;
     std::atomic<long> folds_{0};
