@@ -186,7 +186,10 @@ TEST_F(StoreTest, CheckpointsFoldOnTheStoresThreadWhileSetsGoOn) {
         store->checkpoint(SettingsStore::Fold::Always);
         store->awaitCheckpoint();
         EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 32) << "a fold with no set under way copies the whole log";
-        EXPECT_LT(fs::file_size(file() + "-wal"), 1200u * 4096) << "the log did not start over";
+        // A fold that raced a set leaves the log to grow until the next one; this one did not.
+        const auto logSize = fs::file_size(file() + "-wal");
+        for (int i = 0; i < 100; ++i) store->setInt("slot0", i);
+        EXPECT_EQ(fs::file_size(file() + "-wal"), logSize) << "the log did not start over";
         // Sets without a pause through many folds: none is lost.
         for (int i = 1; i <= 2000; ++i) {
             store->setInt("PhoneCoinValue", i);
@@ -195,7 +198,7 @@ TEST_F(StoreTest, CheckpointsFoldOnTheStoresThreadWhileSetsGoOn) {
         const auto activity = store->activity();
         EXPECT_EQ(activity.folds, 0) << "the playing thread folded the log";
         EXPECT_GE(activity.backgroundFolds, 11);
-        EXPECT_GE(activity.writes, 1 + 10 * 603 + 2000);
+        EXPECT_GE(activity.writes, 1 + 10 * 603 + 100 + 2000);
         store->setInt("PhoneCoinValue", 3001);
         store->checkpoint(SettingsStore::Fold::Always);  // still running, or not even begun, when the store closes
     }
