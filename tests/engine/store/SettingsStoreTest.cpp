@@ -190,15 +190,16 @@ TEST_F(StoreTest, CheckpointsFoldOnTheStoresThreadWhileSetsGoOn) {
         const auto logSize = fs::file_size(file() + "-wal");
         for (int i = 0; i < 100; ++i) store->setInt("slot0", i);
         EXPECT_EQ(fs::file_size(file() + "-wal"), logSize) << "the log did not start over";
-        // Sets without a pause through many folds: none is lost.
+        const auto activity = store->activity();
+        EXPECT_EQ(activity.folds, 0) << "the playing thread folded the log";
+        EXPECT_EQ(activity.backgroundFolds, 11);
+        EXPECT_EQ(activity.writes, 1 + 10 * 603 + 100);
+        // Sets without a pause through many folds (a log that then never finds a moment to start
+        // over is folded by a set once it is very long): none is lost.
         for (int i = 1; i <= 2000; ++i) {
             store->setInt("PhoneCoinValue", i);
             if (i % 50 == 0) store->checkpoint(SettingsStore::Fold::Always);
         }
-        const auto activity = store->activity();
-        EXPECT_EQ(activity.folds, 0) << "the playing thread folded the log";
-        EXPECT_GE(activity.backgroundFolds, 11);
-        EXPECT_GE(activity.writes, 1 + 10 * 603 + 100 + 2000);
         store->setInt("PhoneCoinValue", 3001);
         store->checkpoint(SettingsStore::Fold::Always);  // still running, or not even begun, when the store closes
     }
