@@ -131,6 +131,7 @@ void FrameTimes::report(std::ostream& out) const {
                       static_cast<unsigned long long>(h->count()), name, h->percentileMs(50), h->percentileMs(99));
         out << line;
     }
+    if (backgroundFolds_ > 0) out << "frame times: " << backgroundFolds_ << " log folds off the frames\n";
     if (!slowest_.empty()) out << "frame times: worst " << describe(slowest_.front()) << "\n";
     if (!busiest_.empty()) out << "frame times: most CPU " << describe(busiest_.front()) << "\n";
     nlohmann::json slowest = nlohmann::json::array(), busiest = nlohmann::json::array();
@@ -139,7 +140,8 @@ void FrameTimes::report(std::ostream& out) const {
     out << kFrameTimesJsonPrefix
         << nlohmann::json{{"histogram", histogram_.toJson()}, {"writeFrames", writeFrames_.toJson()},
                           {"foldFrames", foldFrames_.toJson()}, {"cpu", cpuHistogram_.toJson()},
-                          {"slowest", std::move(slowest)}, {"busiest", std::move(busiest)}}
+                          {"slowest", std::move(slowest)}, {"busiest", std::move(busiest)},
+                          {"backgroundFolds", backgroundFolds_}}
                .dump()
         << "\n";
 }

@@ -86,12 +86,16 @@ public:
     /// slow by the wall but not by the CPU waited (a disk, or another process on the core).
     const std::vector<FrameSample>& busiest() const { return busiest_; }
     const FrameHistogram& cpuHistogram() const { return cpuHistogram_; }
+    /// Log folds done off the frames (by the store's own thread) during the run, for the report.
+    void setBackgroundFolds(long folds) { backgroundFolds_ = folds; }
+    long backgroundFolds() const { return backgroundFolds_; }
     /// Prints the summary for people, then one line "frame-times-json {...}" for tools.
     void report(std::ostream& out) const;
 
 private:
     FrameHistogram histogram_, writeFrames_, foldFrames_, cpuHistogram_;
     std::vector<FrameSample> slowest_, busiest_;
+    long backgroundFolds_ = 0;
 };
 
 /// The prefix of the machine-readable report line.

@@ -169,7 +169,7 @@ struct Runner::Impl {
     FrameTimes frameTimes;
     long frameNumber = 0;
     double inputMs = 0, inputCpuMs = 0;      // input handled since the last frame
-    eng::SettingsStore::Activity storeAtLastFrame;
+    eng::SettingsStore::Activity storeAtLastFrame, storeAtLaunch;
     const eng::Scene* sceneAtLastFrame = nullptr;
     void startFrameRecord() {
         storeAtLastFrame = storeActivity();
@@ -193,6 +193,7 @@ void Runner::launch() {
     if (options_.frameTimes) {
         impl_->recording = true;
         impl_->startFrameRecord();
+        impl_->storeAtLaunch = impl_->storeAtLastFrame;
     }
 }
 
@@ -241,7 +242,9 @@ template <class Call> void Runner::asInput(Call&& call) {
 }
 
 void Runner::reportFrameTimes(std::ostream& out) const {
-    if (impl_->recording) impl_->frameTimes.report(out);
+    if (!impl_->recording) return;
+    impl_->frameTimes.setBackgroundFolds(storeActivity().backgroundFolds - impl_->storeAtLaunch.backgroundFolds);
+    impl_->frameTimes.report(out);
 }
 
 eng::Vec2 Runner::designToScreen(float x, float y) const {

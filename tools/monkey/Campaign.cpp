@@ -76,6 +76,7 @@ struct ChunkResult {
     bool frameReport = false;
     runner::FrameHistogram frames, writeFrames, foldFrames, cpuFrames;
     std::vector<runner::FrameSample> slowest, busiest;
+    long backgroundFolds = 0;
 };
 
 // Adds a chunk's slowest frames to the campaign's, keeping the largest by `key`.
@@ -102,6 +103,7 @@ bool readFrameReport(const std::string& stderrText, ChunkResult& r) {
             r.busiest.clear();
             for (const auto& s : json.at("slowest")) r.slowest.push_back(runner::sampleFromJson(s));
             for (const auto& s : json.at("busiest")) r.busiest.push_back(runner::sampleFromJson(s));
+            r.backgroundFolds = json.value("backgroundFolds", 0L);
             r.frameReport = true;
         } catch (const std::exception&) {
             return false;
@@ -299,6 +301,7 @@ CampaignReport runCampaign(const CampaignOptions& o) {
                             report.writeFrames.merge(r.writeFrames);
                             report.foldFrames.merge(r.foldFrames);
                             report.cpuFrames.merge(r.cpuFrames);
+                            report.backgroundFolds += r.backgroundFolds;
                             keepSlowest(report.slowest, r.slowest, seed, lane, chunk, runner::wallOf);
                             keepSlowest(report.busiest, r.busiest, seed, lane, chunk, runner::cpuOf);
                         }
@@ -414,6 +417,7 @@ static void printFrameTimes(const CampaignReport& report, std::ostream& out) {
                       part->percentileMs(99.9), static_cast<unsigned long long>(part->countAtLeast(16.7)));
         out << line;
     }
+    out << "monkey: log folds off the frames (the store's own thread): " << report.backgroundFolds << "\n";
     const auto& c = report.cpuFrames;
     std::snprintf(line, sizeof line, "monkey: CPU time of those frames: p50 %.3f ms, p99 %.3f ms, p99.9 %.3f ms, p99.99 %.3f ms; %llu over 16.7 ms\n",
                   c.percentileMs(50), c.percentileMs(99), c.percentileMs(99.9), c.percentileMs(99.99),

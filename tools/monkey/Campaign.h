@@ -65,6 +65,7 @@ struct CampaignReport {
     std::vector<SlowFrame> slowest;   ///< the slowest of them, slowest first
     std::vector<SlowFrame> busiest;   ///< those of the most CPU time, most first
     int frameReports = 0, missingFrameReports = 0;
+    long backgroundFolds = 0;         ///< log folds the runners' stores did off the frames
     struct Repro {
         FailureKind kind;
         int count = 0;           ///< times the kind was seen

@@ -33,12 +33,13 @@ constexpr const char* kTag = "store";
 constexpr const char* kFileName = "settings.db";
 constexpr std::uint32_t kApplicationId = 0x43524456;  // "CRDV"
 constexpr std::int32_t kSchemaVersion = 1;
-// A log this long (about 8 MiB of 4 KiB pages) is folded by the set that grew it, even though
+// A log this long (about 12 MiB of 4 KiB pages) is folded by the set that grew it, even though
 // that set then pays for the checkpoint: a game that calls checkpoint() never gets this far.
-constexpr int kMaxLogFrames = 2000;
-// A scene change folds a log of this many pages (about 2 MiB) or more; shorter ones wait for a
-// later one, so the folds' fsyncs come seldom.
-constexpr int kFoldLogFrames = 500;
+constexpr int kMaxLogFrames = 3000;
+// A scene change folds a log of this many pages (about 4 MiB, where SQLite's own checkpoint
+// would fold it inside a set) or more; shorter ones wait for a later one. Folds come seldom so:
+// a set made while one syncs the disk can wait for the file system's journal.
+constexpr int kFoldLogFrames = 1000;
 constexpr int kTypeBool = 1;
 constexpr int kTypeInt = 2;
 // Files SQLite keeps beside a database; they belong to it and move with it.

@@ -14,12 +14,12 @@
 //   - Folding the log back into the file (a checkpoint: a millisecond or two of work and two
 //     fsyncs, which on a busy disk take tens of ms) never happens inside a set: SQLite's
 //     automatic one is off and the game calls checkpoint() at a scene change, which hands the
-//     fold, once the log holds a few hundred pages, to a thread of the store's own with a
+//     fold, once the log holds a thousand pages, to a thread of the store's own with a
 //     second connection to the file. That fold is
 //     passive: it never waits for the game's connection nor makes a set wait, sets go on being
 //     committed to the log meanwhile, and the first set after a fold that copied everything
 //     starts the log over. Where there are no threads (the browser) checkpoint() folds on the
-//     spot. Only a log past about 8 MiB, which a game that calls checkpoint() never reaches,
+//     spot. Only a log past about 12 MiB, which a game that calls checkpoint() never reaches,
 //     is folded by the set that grows it that far.
 //
 // File layout
@@ -112,8 +112,8 @@ public:
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
 
-    /// When checkpoint() folds the log: once it holds a few hundred pages (a scene change: every
-    /// fold is two fsyncs, which slow the sets around them), or whenever it holds any (going away).
+    /// When checkpoint() folds the log: once it holds a thousand pages (a scene change: every fold
+    /// is two fsyncs, which slow the sets made meanwhile), or whenever it holds any (going away).
     enum class Fold { WhenLong, Always };
     /// Retries unsaved keys and has the write-ahead log folded back into the file so that it starts
     /// over: on the store's own thread where there are threads (returning at once), else on the spot

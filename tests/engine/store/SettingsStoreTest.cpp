@@ -161,8 +161,8 @@ TEST_F(StoreTest, SetsLeaveFoldingTheLogToCheckpointAndAnOverlongLogIsFoldedAnyw
     EXPECT_EQ(fs::file_size(file() + "-wal"), logSize) << "the log starts over after a checkpoint";
 
     // A game that never calls checkpoint() still gets a bounded log.
-    for (int i = 1; i <= 2500; ++i) store->setInt("PhoneCoinValue", i);
-    EXPECT_LT(fs::file_size(file() + "-wal"), 2100u * 4096);
+    for (int i = 1; i <= 3500; ++i) store->setInt("PhoneCoinValue", i);
+    EXPECT_LT(fs::file_size(file() + "-wal"), 3100u * 4096);
     EXPECT_TRUE(storeLines().empty()) << joinedLines();
 }
 
@@ -178,7 +178,7 @@ TEST_F(StoreTest, CheckpointsFoldOnTheStoresThreadWhileSetsGoOn) {
         store->awaitCheckpoint();
         EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), -1) << "a short log was folded at a scene change";
         for (int round = 1; round <= 10; ++round) {
-            for (int i = 0; i < 600; ++i) store->setInt("slot" + std::to_string(i % 8), round * 1000 + i);
+            for (int i = 0; i < 1100; ++i) store->setInt("slot" + std::to_string(i % 8), round * 10000 + i);
             store->checkpoint();
             for (int i = 0; i < 3; ++i) store->setInt("PhoneCoinValue", round * 3 + i);
             store->awaitCheckpoint();
@@ -193,7 +193,7 @@ TEST_F(StoreTest, CheckpointsFoldOnTheStoresThreadWhileSetsGoOn) {
         const auto activity = store->activity();
         EXPECT_EQ(activity.folds, 0) << "the playing thread folded the log";
         EXPECT_EQ(activity.backgroundFolds, 11);
-        EXPECT_EQ(activity.writes, 1 + 10 * 603 + 100);
+        EXPECT_EQ(activity.writes, 1 + 10 * 1103 + 100);
         // Sets without a pause through many folds (a log that then never finds a moment to start
         // over is folded by a set once it is very long): none is lost.
         for (int i = 1; i <= 2000; ++i) {
@@ -205,7 +205,7 @@ TEST_F(StoreTest, CheckpointsFoldOnTheStoresThreadWhileSetsGoOn) {
     }
     EXPECT_FALSE(fs::exists(file() + "-wal")) << "closing folds and removes the log";
     EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 3001);
-    EXPECT_EQ(valueInFileAlone(file(), "slot7"), 10599);
+    EXPECT_EQ(valueInFileAlone(file(), "slot7"), 101095);
     EXPECT_TRUE(storeLines().empty()) << joinedLines();
 }
 
