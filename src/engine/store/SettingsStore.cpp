@@ -563,12 +563,19 @@ private:
     // The log starts over only at a set that finds it wholly copied, so sets made while a pass
     // ran are copied by another pass or two, short ones; a game setting keys without a pause
     // would keep it going, hence the limit.
+    // A pass that finds the log's index in the middle of a set's commit gives up at once (a
+    // passive fold waits for nobody); it is tried again a millisecond later.
     void foldWhole() {
         constexpr int kMostPasses = 8;
         int lastLogged = -1;
         for (int pass = 0; pass < kMostPasses; ++pass) {
             int logged = 0, copied = 0;
-            if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return;
+            const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+            if ((rc & 0xff) == SQLITE_BUSY) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (rc != SQLITE_OK) return;
             // A pass that found nothing new and copied it all: no set came during the last one.
             if (copied >= logged && logged == lastLogged) break;
             lastLogged = logged;

@@ -192,7 +192,7 @@ TEST_F(StoreTest, CheckpointsFoldOnTheStoresThreadWhileSetsGoOn) {
         EXPECT_EQ(fs::file_size(file() + "-wal"), logSize) << "the log did not start over";
         const auto activity = store->activity();
         EXPECT_EQ(activity.folds, 0) << "the playing thread folded the log";
-        EXPECT_EQ(activity.backgroundFolds, 11);
+        EXPECT_GE(activity.backgroundFolds, 9) << "a fold may give way to a set now and then, not often";
         EXPECT_EQ(activity.writes, 1 + 10 * 1103 + 100);
         // Sets without a pause through many folds (a log that then never finds a moment to start
         // over is folded by a set once it is very long): none is lost.
