@@ -8,6 +8,11 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CRITTERDRIVE_APP_ID "com.tarnholm.Critterdrive")
 
 install(TARGETS critterdrive RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window and sound modules, which the executable finds from its own folder (see
+# src/main/CMakeLists.txt) and the window module beside itself.
+if(TARGET critterdrive_window)
+  install(TARGETS critterdrive_window critterdrive_sound LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/critterdrive)
+endif()
 install(DIRECTORY "${CRITTERDRIVE_ASSET_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/critterdrive/assets)
 install(FILES "${PROJECT_SOURCE_DIR}/data/${CRITTERDRIVE_APP_ID}.desktop"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -29,9 +34,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CRITTERDRIVE_MORE_APPS_URL}")
-# The shared libraries' packages come from dpkg-shlibdeps run on the executable at packaging time;
-# Mesa's drivers are loaded at run time, so they are named by hand.
+# The shared libraries' packages come from dpkg-shlibdeps run on the executable and its modules
+# at packaging time; Mesa's drivers are loaded at run time, so they are named by hand.
 set(CPACK_CRITTERDRIVE_EXECUTABLE "${CMAKE_BINARY_DIR}/critterdrive")
+set(CPACK_CRITTERDRIVE_MODULES "${CMAKE_BINARY_DIR}/critterdrive-window.so;${CMAKE_BINARY_DIR}/critterdrive-audio.so")
 set(CPACK_CRITTERDRIVE_RUNTIME_DEPENDS "libgl1-mesa-dri | libgl1")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake")
 include(CPack)

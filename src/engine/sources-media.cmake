@@ -1,5 +1,6 @@
 set(ENGINE_MEDIA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/media/FileUtils.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/PictureDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media/Texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media/TextureCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media/SpriteFrame.cpp

@@ -5,11 +5,31 @@
 
 namespace fs = std::filesystem;
 
-std::string installedAssetRoot() {
+namespace {
+fs::path executableDir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "";
-    const fs::path assets = exe.parent_path().parent_path() / "share" / "critterdrive" / "assets";
+    return ec ? fs::path() : exe.parent_path();
+}
+}  // namespace
+
+std::string installedAssetRoot() {
+    const fs::path dir = executableDir();
+    if (dir.empty()) return "";
+    std::error_code ec;
+    const fs::path assets = dir.parent_path() / "share" / "critterdrive" / "assets";
     // The manifest is the pack's last file written, so its presence means a whole pack.
     return fs::is_regular_file(assets / "manifest.txt", ec) ? assets.string() : "";
+}
+
+std::string windowModulePath() {
+    const fs::path dir = executableDir();
+    if (dir.empty()) return "";
+    std::error_code ec;
+#ifdef CRITTERDRIVE_MODULE_DIR
+    const fs::path installed = dir / CRITTERDRIVE_MODULE_DIR / "critterdrive-window.so";
+    if (fs::is_regular_file(installed, ec)) return installed.lexically_normal().string();
+#endif
+    const fs::path beside = dir / "critterdrive-window.so";
+    return fs::is_regular_file(beside, ec) ? beside.string() : "";
 }

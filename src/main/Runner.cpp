@@ -22,6 +22,7 @@
 #include "app/ScreenManager.h"
 #include "core/GameState.h"
 #include "engine/Engine.h"
+#include "engine/platform/StartupTrace.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/store/SettingsStore.h"
 #include "main/FrameTimes.h"
@@ -185,11 +186,14 @@ void Runner::launch() {
     // State lines report the effects played since the last one; they are taken and forgotten there.
     eng::AudioEngine::getInstance()->setRecording(true);
     eng::UserDefault::getInstance()->openAt(options_.dataDir.empty() ? eng::defaultDataDir() : options_.dataDir);
+    eng::startup::mark("store opened");
     AppDelegate* app = critterdrive_app_init(nullptr, nullptr);
     // Without a renderer attached nothing ever shows a frame.
     eng::Director::getInstance()->setDrawing(options_.render);
     impl_->platform.launch(*app);
+    eng::startup::mark("game launched");
     advanceFrames(1);
+    eng::startup::mark("first frame");
     if (options_.frameTimes) {
         impl_->recording = true;
         impl_->startFrameRecord();

@@ -1,4 +1,7 @@
-// The desktop window and offscreen rendering through the SDL backend.
+// The desktop window and offscreen rendering, through the window module the executable opens
+// when it first needs either (a headless run without pictures never loads it).
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -9,10 +12,11 @@
 #include "app/ScreenManager.h"
 #include "core/GameState.h"
 #include "engine/Engine.h"
-#include "engine/platform/sdl/OffscreenRenderer.h"
-#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/StartupTrace.h"
+#include "engine/platform/sdl/WindowModule.h"
 #include "engine/store/SettingsStore.h"
 #include "main/DrivingButtons.h"
+#include "main/InstallPaths.h"
 #include "main/Window.h"
 #include "main/WindowMemory.h"
 
@@ -24,6 +28,39 @@ bool haveDisplay() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     return (x11 && *x11) || (wayland && *wayland) || (driver && *driver);
+}
+
+// The window module, opened once and kept for the process' life (SDL and GL drivers do not
+// expect to be unloaded); null with the reason in `error` when it is missing or unusable.
+const eng::WindowModule* windowModule(std::string& error) {
+    static std::string why;
+    static const eng::WindowModule* module = [] () -> const eng::WindowModule* {
+        const std::string path = windowModulePath();
+        if (path.empty()) {
+            why = "the window module critterdrive-window.so is missing (looked beside the executable";
+#ifdef CRITTERDRIVE_MODULE_DIR
+            why += " and in its " CRITTERDRIVE_MODULE_DIR;
+#endif
+            why += ")";
+            return nullptr;
+        }
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* reason = dlerror();
+            why = "cannot load the window module: " + std::string(reason ? reason : path);
+            return nullptr;
+        }
+        using Entry = const eng::WindowModule* (*)();
+        auto entry = reinterpret_cast<Entry>(dlsym(handle, eng::kWindowModuleEntry));
+        const eng::WindowModule* table = entry ? entry() : nullptr;
+        if (!table || table->version != eng::WindowModule::kVersion) {
+            why = "the window module " + path + " is from another build of the game";
+            return nullptr;
+        }
+        return table;
+    }();
+    error = why;
+    return module;
 }
 
 }  // namespace
@@ -39,7 +76,16 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
                      "the headless runner works without one: critterdrive --headless --script FILE\n";
         return 1;
     }
+    std::string error;
+    const eng::WindowModule* module = windowModule(error);
+    if (!module) {
+        std::cerr << "critterdrive: " << error << "; the headless runner works without it: "
+                     "critterdrive --headless --script FILE\n";
+        return 1;
+    }
+    eng::startup::mark("window module loaded");
     eng::UserDefault::getInstance()->openAt(options.dataDir.empty() ? eng::defaultDataDir() : options.dataDir);
+    eng::startup::mark("store opened");
     eng::SdlPlatform::Options sdl;
     sdl.size = options.size;
     // The game comes back as it was left: the last window size (the layout follows it) and
@@ -63,22 +109,38 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
             ScreenManager::onRace();
         };
     }
-    eng::SdlPlatform platform(sdl);
-    const int code = platform.run(*critterdrive_app_init(nullptr, nullptr));
-    if (code != 0) std::cerr << "critterdrive: " << platform.lastError() << "\n";
+    const int code = module->play(sdl, *critterdrive_app_init(nullptr, nullptr), error);
+    if (code != 0) std::cerr << "critterdrive: " << error << "\n";
     return code;
 }
 
 bool attachOffscreenRenderer(runner::Runner& run, const runner::Options& options) {
-    auto renderer = std::make_shared<std::unique_ptr<eng::OffscreenRenderer>>();
-    const eng::Size size = options.size;
-    run.setScreenshot([renderer, size](const std::string& file, std::string* error) {
-        if (!*renderer) *renderer = std::make_unique<eng::OffscreenRenderer>(size);
-        if (!(*renderer)->isReady()) {
-            if (error) *error = (*renderer)->error();
-            return false;
+    // The module is opened at the first screenshot: a run that never takes one never loads it.
+    if (windowModulePath().empty()) {
+        std::string error;
+        windowModule(error);
+        std::cerr << "critterdrive: --render needs the window module: " << error << "\n";
+        return false;
+    }
+    struct Surface {
+        const eng::WindowModule* module = nullptr;
+        ~Surface() {
+            if (module) module->closeOffscreen();
         }
-        return (*renderer)->saveScreenshot(file, error);
+    };
+    auto surface = std::make_shared<Surface>();
+    const eng::Size size = options.size;
+    // The surface goes with the runner's screenshot hook, before the rest of the game is torn down.
+    run.setScreenshot([surface, size](const std::string& file, std::string* error) {
+        if (!surface->module) {
+            std::string why;
+            surface->module = windowModule(why);
+            if (!surface->module) {
+                if (error) *error = why;
+                return false;
+            }
+        }
+        return surface->module->screenshot(size, file, error);
     });
     return true;
 }

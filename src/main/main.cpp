@@ -9,6 +9,7 @@
 #include "app/AppDelegate.h"
 #include "core/DesktopActivity.h"
 #include "engine/Engine.h"
+#include "engine/platform/StartupTrace.h"
 #include "engine/store/SettingsStore.h"
 #include "main/InstallPaths.h"
 #include "main/Runner.h"
@@ -52,7 +53,9 @@ void help(std::ostream& out) {
            "Space/Up jumps, Esc is back; a game controller drives with its triggers or D-pad and A,\n"
            "and walks the menus with the D-pad, A and B.\n"
            "CRITTERDRIVE_PROBE=N in the environment: the window draws without a frame cap and prints\n"
-           "frame-time percentiles, fps and draw calls of N frames (after a short warm-up), then quits.\n";
+           "frame-time percentiles, fps and draw calls of N frames (after a short warm-up), then quits.\n"
+           "CRITTERDRIVE_STARTUP=1 in the environment: prints how long each phase of start-up took on\n"
+           "standard error (\"startup: PHASE: N ms\"), up to the window's first frame or the script's end.\n";
 }
 
 bool given(int argc, char** argv, const char* option) {
@@ -70,6 +73,7 @@ bool parseUnsigned(const char* text, unsigned long long& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    eng::startup::atMain();
     runner::Options options;
     bool headless = false;
     bool offline = false;
@@ -165,6 +169,7 @@ int main(int argc, char** argv) {
         }
         start.probeFrames = unsigned(n);
     }
+    eng::startup::mark("arguments read");
     if (!headless) return runWindow(options, given(argc, argv, "--size"), start);
 
     std::ifstream file;
@@ -176,8 +181,11 @@ int main(int argc, char** argv) {
     std::istream& in = script == "-" ? std::cin : file;
     runner::Runner run(options);
     if (options.render && !attachOffscreenRenderer(run, options)) return 2;
+    eng::startup::mark("runner made");
     run.launch();
     const int code = run.run(in, std::cout, std::cerr);
+    eng::startup::mark("script run");
+    eng::startup::total("main to the end of the script");
     run.reportFrameTimes(std::cerr);
     return code;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,9 +51,10 @@ struct WindowRun {
     std::string err;
 };
 
-// Starts the window with `args`, waits until its first frame is drawn (or it ends by itself),
-// then closes it as a desktop would; the video goes offscreen, the audio driver is `audioDriver`
-// (left to the game when empty).
+// Starts the window with `args`, waits until its first frame is drawn and its sound device, which
+// opens after that frame on a thread of its own, is open (or until it ends by itself), then closes
+// it as a desktop would; the video goes offscreen, the audio driver is `audioDriver` (left to the
+// game when empty). The start-up phases it prints tell when the sound device is open.
 WindowRun runWindow(const std::vector<std::string>& args, const char* audioDriver = "") {
     const std::string dir = testsupport::makeTempDir("critterdrive-window");
     const std::string errFile = dir + "/err.txt";
@@ -64,6 +66,7 @@ WindowRun runWindow(const std::vector<std::string>& args, const char* audioDrive
         const int devNull = ::open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("CRITTERDRIVE_STARTUP", "1", 1);
         if (*audioDriver)
             setenv("SDL_AUDIODRIVER", audioDriver, 1);
         else
@@ -85,7 +88,7 @@ WindowRun runWindow(const std::vector<std::string>& args, const char* audioDrive
             ended = true;
             break;
         }
-        if (readFile(errFile).find("first frame") != std::string::npos) break;
+        if (readFile(errFile).find("startup: sound device opened") != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!ended) {
@@ -135,4 +138,33 @@ TEST(Window, ScreensBelowTheMinimumAreRefusedBeforeAWindowOpens) {
         EXPECT_NE(run.err.find("at least 320x200"), std::string::npos) << size << " → " << run.err;
         EXPECT_EQ(run.err.find("[sdl]"), std::string::npos) << size << ": no window";
     }
+}
+
+// The executable opens the window module only for a window or offscreen pictures: a copy of it
+// with no module beside it still runs headless, and the window and --render say what is missing.
+TEST(Window, AHeadlessRunNeedsNoWindowModuleAndTheWindowSaysWhatIsMissing) {
+    namespace fs = std::filesystem;
+    const std::string dir = testsupport::makeTempDir("critterdrive-nomodule");
+    const std::string exe = dir + "/critterdrive";
+    fs::copy_file(CRITTERDRIVE_EXE, exe);
+    std::ofstream(dir + "/state.txt") << "state\n";
+    struct Case {
+        const char* args;
+        int code;
+        const char* says;
+    };
+    for (const Case& c : {Case{"--headless --seed 3 --script STATE", 0, "\"scene\": \"Splash\""},
+                          Case{"--size 1024x768", 1, "the window module critterdrive-window.so is missing"},
+                          Case{"--headless --render --script STATE", 2, "--render needs the window module"}}) {
+        std::string args = c.args;
+        if (const auto at = args.find("STATE"); at != std::string::npos) args.replace(at, 5, dir + "/state.txt");
+        fs::remove_all(dir + "/data");
+        const std::string command = "SDL_VIDEODRIVER=offscreen '" + exe + "' --data '" + dir + "/data' " + args +
+                                    " >'" + dir + "/out.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.args;
+        EXPECT_NE(readFile(dir + "/out.txt").find(c.says), std::string::npos) << c.args << ": " << readFile(dir + "/out.txt");
+    }
+    testsupport::removeTree(dir);
 }

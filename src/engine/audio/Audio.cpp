@@ -33,6 +33,17 @@ void AudioEngine::record(const AudioCall& call) {
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
 
+void AudioEngine::attachLateBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+    if (!backend_) return;
+    backend_->setMusicVolume(musicVolume_);
+    backend_->setEffectsVolume(effectsVolume_);
+    FileUtils* files = FileUtils::getInstance();
+    if (!musicOn_ || !files->isFileExist(musicFile_)) return;
+    backend_->playMusic(files->fullPathFor(musicFile_), musicLoop_);
+    if (musicPaused_) backend_->pauseMusic();
+}
+
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     AudioCall call = callOf("playMusic");
     call.file = file;
@@ -40,6 +51,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     record(call);
     musicOn_ = true;
     musicPaused_ = false;
+    musicLoop_ = loop;
     musicFile_ = file;
     // The facade keeps its state for a missing file so every backend agrees; only the device is spared.
     if (FileUtils::getInstance()->noteRequest(file) && backend_)
@@ -115,6 +127,7 @@ void AudioEngine::reset() {
     calls_.clear();
     musicOn_ = false;
     musicPaused_ = false;
+    musicLoop_ = false;
     musicFile_.clear();
     musicVolume_ = 1.0f;
     effectsVolume_ = 1.0f;

@@ -39,6 +39,10 @@ public:
     static AudioEngine* getInstance();
     /// Installs the backend (null: silent).
     void setBackend(std::unique_ptr<AudioBackend> backend);
+    /// Installs a backend that comes after the game began (a sound device opened once the first
+    /// frame is shown) and brings it to the facade's state: both volumes, then the music that is
+    /// playing, from its start, paused if it is paused. Effects begun before it are not heard.
+    void attachLateBackend(std::unique_ptr<AudioBackend> backend);
 
     /// Starts a music file from its beginning (an asset name).
     void playBackgroundMusic(const std::string& file, bool loop);
@@ -75,6 +79,7 @@ private:
     std::vector<AudioCall> calls_;
     bool musicOn_ = false;
     bool musicPaused_ = false;
+    bool musicLoop_ = false;
     std::string musicFile_;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/media/FileUtils.h"
+#include "engine/media/PictureDecoder.h"
 
 namespace eng {
 
@@ -36,6 +37,7 @@ Texture2D* Texture2D::createFromFile(const std::string& name) {
     texture->width_ = width;
     texture->height_ = height;
     texture->id_ = nextTextureId();
+    texture->ahead_ = PictureDecoder::submit(path);
     texture->autorelease();
     return texture;
 }
@@ -45,19 +47,21 @@ Texture2D::~Texture2D() = default;
 const std::uint8_t* Texture2D::pixelsRGBA() const {
     if (!decoded_) {
         decoded_ = true;
-        int width = 0, height = 0, channels = 0;
-        stbi_uc* data = stbi_load(path_.c_str(), &width, &height, &channels, 4);
-        if (!data) {
+        int width = 0, height = 0;
+        DecodedPixels pixels;
+        const std::shared_ptr<DecodedPicture> ahead = std::move(ahead_);
+        if (!ahead || !PictureDecoder::take(*ahead, pixels, width, height))
+            pixels = PictureDecoder::decodeNow(path_, width, height);
+        if (!pixels) {
             logUnreadableOnce(name_, "undecodable picture");
         } else if (width != width_ || height != height_) {
             // The size is what layout already used; pixels of another size would be drawn wrong.
             logUnreadableOnce(name_, "picture changed size on disk");
         } else {
-            pixels_.assign(data, data + std::size_t(width) * std::size_t(height) * 4);
+            pixels_ = std::move(pixels);
         }
-        if (data) stbi_image_free(data);
     }
-    return pixels_.empty() ? nullptr : pixels_.data();
+    return pixels_.get();
 }
 
 }  // namespace eng

@@ -4,11 +4,13 @@
 // depend on them); pixels are decoded only when a renderer asks for them.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/media/PictureDecoder.h"
 
 namespace eng {
 
@@ -34,7 +36,8 @@ public:
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     void setTexParameters(const TexParams& params) { params_ = params; ++revision_; }
     const TexParams& getTexParameters() const { return params_; }
-    /// RGBA pixels, decoded on first use (renderers only). Null when decoding fails.
+    /// RGBA pixels, decoded on first use (renderers only), or taken from the decode begun ahead
+    /// when the picture was loaded (PictureDecoder). Null when decoding fails.
     const std::uint8_t* pixelsRGBA() const;
     /// A number unique to this texture for the process' life (renderers key their GPU copies by it).
     std::uint64_t id() const { return id_; }
@@ -51,8 +54,9 @@ private:
     TexParams params_;
     std::uint64_t id_ = 0;
     unsigned revision_ = 0;
-    mutable std::vector<std::uint8_t> pixels_;
+    mutable DecodedPixels pixels_;
     mutable bool decoded_ = false;
+    mutable std::shared_ptr<DecodedPicture> ahead_;
 };
 
 }  // namespace eng

@@ -47,6 +47,36 @@ protected:
     std::vector<std::string> device;
 };
 
+TEST_F(AudioTest, ABackendThatComesLateIsBroughtToWhatPlaysNow) {
+    struct Case {
+        const char* name;
+        bool pause;
+        std::vector<std::string> heard;
+    };
+    writeAsset("sounds/late.mp3", "music");
+    const std::string path = eng::FileUtils::getInstance()->fullPathFor("sounds/late.mp3");
+    for (const Case& c : {Case{"playing", false, {"musicVolume 0.500000", "effectsVolume 0.250000", "music " + path + " loop"}},
+                          Case{"paused", true, {"musicVolume 0.500000", "effectsVolume 0.250000", "music " + path + " loop", "pause"}}}) {
+        audio->setBackend(nullptr);
+        audio->reset();
+        audio->playBackgroundMusic("sounds/late.mp3", true);
+        if (c.pause) audio->pauseBackgroundMusic();
+        audio->setBackgroundMusicVolume(0.5f);
+        audio->setEffectsVolume(0.25f);
+        audio->playEffect("sounds/late.mp3");
+        device.clear();
+        audio->attachLateBackend(std::make_unique<DeviceLog>(&device));
+        EXPECT_EQ(device, c.heard) << c.name;
+    }
+    // Music whose file is missing stays in the facade's state only, as it did when it began.
+    audio->setBackend(nullptr);
+    audio->reset();
+    audio->playBackgroundMusic("no-such-music.mp3", true);
+    device.clear();
+    audio->attachLateBackend(std::make_unique<DeviceLog>(&device));
+    EXPECT_EQ(device, (std::vector<std::string>{"musicVolume 1.000000", "effectsVolume 1.000000"}));
+}
+
 TEST_F(AudioTest, MusicPlaysUntilStoppedEvenWhilePaused) {
     audio->playBackgroundMusic("sounds/theme.mp3", true);
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());

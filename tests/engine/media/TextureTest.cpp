@@ -2,6 +2,9 @@
 
 #include "MediaFixture.h"
 
+#include <algorithm>
+#include <fstream>
+
 namespace mediatest {
 namespace {
 
@@ -27,6 +30,41 @@ TEST_F(TextureTest, SizeComesFromThePngAndPixelsDecodeOnDemand) {
     EXPECT_EQ((std::vector<int>{pixels[0], pixels[1], pixels[2], pixels[3]}), (std::vector<int>{0, 255, 0, 255}));
     EXPECT_EQ((std::vector<int>{pixels[4], pixels[5], pixels[6], pixels[7]}), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ(red->pixelsRGBA(), pixels);
+}
+
+// Decoding ahead hands the renderer the same pixels as decoding on first use, whether the worker
+// got to a picture, the pool stopped before it did, or the file was no picture after all.
+TEST_F(TextureTest, PicturesDecodedAheadAreThoseDecodedOnFirstUse) {
+    const std::vector<std::string> names{"pictures/red.png", "pictures/blue.png", "sheets/tortois car.png"};
+    std::vector<std::vector<std::uint8_t>> expected;
+    for (const std::string& name : names) {
+        RefPtr<Texture2D> t = Texture2D::createFromFile(name);
+        const std::size_t bytes = std::size_t(t->getPixelsWide()) * std::size_t(t->getPixelsHigh()) * 4;
+        expected.emplace_back(t->pixelsRGBA(), t->pixelsRGBA() + bytes);
+    }
+    for (const bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "pool stopped before the pictures were drawn" : "pool running");
+        eng::PictureDecoder::start(2);
+        std::vector<RefPtr<Texture2D>> ahead;
+        for (const std::string& name : names) ahead.emplace_back(Texture2D::createFromFile(name));
+        if (stopFirst) eng::PictureDecoder::stop();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ASSERT_NE(ahead[i]->pixelsRGBA(), nullptr) << names[i];
+            EXPECT_TRUE(std::equal(expected[i].begin(), expected[i].end(), ahead[i]->pixelsRGBA())) << names[i];
+        }
+        eng::PictureDecoder::stop();
+    }
+    // A picture cut short after its header has a size but no pixels, decoded ahead or not.
+    std::ifstream whole(assets() + "/pictures/red.png", std::ios::binary);
+    std::string header(33, '\0');
+    whole.read(header.data(), 33);
+    writeAsset("pictures/cut.png", header);
+    eng::PictureDecoder::start(1);
+    RefPtr<Texture2D> cut = Texture2D::createFromFile("pictures/cut.png");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->pixelsRGBA(), nullptr);
+    EXPECT_EQ(countLog("media", "undecodable picture pictures/cut.png"), 1);
+    eng::PictureDecoder::stop();
 }
 
 TEST_F(TextureTest, MissingOrUnreadableFilesGiveNullAndAreLoggedOnce) {

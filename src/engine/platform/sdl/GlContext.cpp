@@ -3,6 +3,8 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include "engine/platform/StartupTrace.h"
+
 namespace eng {
 
 namespace {
@@ -44,6 +46,7 @@ bool GlContext::create(const std::string& title, int width, int height, const GL
             reason = std::string("window: ") + SDL_GetError();
             continue;
         }
+        startup::mark("window");
         context_ = SDL_GL_CreateContext(window_);
         if (context_) break;
         reason = std::string("GL ES 2.0 context: ") + SDL_GetError();
@@ -56,6 +59,7 @@ bool GlContext::create(const std::string& title, int width, int height, const GL
     }
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(0);  // the backend paces frames itself
+    startup::mark("GL context");
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/media/Texture.h"
+#include "engine/platform/StartupTrace.h"
 #include "engine/platform/sdl/Letterbox.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -679,7 +680,18 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
     if (entry.failed) return nullptr;
     const bool fresh = !entry.name && entry.page < 0;
     if (!fresh && entry.revision == texture->revision()) return &entry;
+    const bool timed = startup::enabled();
+    double t = timed ? startup::nowMs() : 0.0;
+    auto lap = [&](double& into) {
+        if (!timed) return;
+        const double now = startup::nowMs();
+        into += now - t;
+        t = now;
+    };
     if (fresh) {
+        ++costs_.pictures;
+        texture->pixelsRGBA();  // decodes, or waits for the decode begun ahead: timed on its own
+        lap(costs_.decodeMs);
         if (!texture->pixelsRGBA() || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
             entry.failed = true;
             log("render", "cannot decode %s; it is not drawn", texture->getName().c_str());
@@ -693,6 +705,7 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
                                                                   [](const Segment& g) { return g.kind == 2; });
                                            });
         warnIfRepeatNeedsPowerOfTwo(*texture);
+        lap(costs_.scanMs);
     } else {
         // New sampling settings: the picture may leave the atlas, join it, or change page.
         const TexParams& p = texture->getTexParameters();
@@ -709,6 +722,7 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
     }
     entry.revision = texture->revision();
     if (entry.page < 0 && !placeInAtlas(texture, entry)) ownTexture(texture, entry);
+    lap(costs_.uploadMs);
     return &entry;
 }
 

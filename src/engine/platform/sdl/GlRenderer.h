@@ -43,6 +43,12 @@ public:
     std::size_t textureCount() const { return textures_.size(); }
     std::size_t labelCount() const { return labels_.size(); }
     std::size_t atlasPageCount() const { return pages_.size(); }
+    /// Time spent making pictures drawable, counted only while start-up phases are timed.
+    struct UploadCosts {
+        int pictures = 0;
+        double decodeMs = 0.0, scanMs = 0.0, uploadMs = 0.0;
+    };
+    const UploadCosts& uploadCosts() const { return costs_; }
     /// The framebuffer's pixels as RGBA, top row first (alpha forced opaque).
     bool readPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 
@@ -167,6 +173,7 @@ private:
     std::vector<std::uint8_t> scratch_;
     float viewWidth_ = 0.0f, viewHeight_ = 0.0f;
     std::unordered_map<const Label*, GpuLabel> labels_;
+    UploadCosts costs_;
 };
 
 }  // namespace eng

@@ -4,20 +4,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/media/FileUtils.h"
+#include "engine/media/PictureDecoder.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
+#include "engine/platform/StartupTrace.h"
 #include "engine/platform/sdl/GlContext.h"
 #include "engine/platform/sdl/GlRenderer.h"
 #include "engine/platform/sdl/MessageBoxOverlay.h"
 #include "engine/platform/sdl/PngFile.h"
-#include "engine/platform/sdl/SdlAudioBackend.h"
+#include "engine/platform/sdl/SoundDevice.h"
 #include "engine/ui/FocusRing.h"
 
 namespace eng {
@@ -29,6 +33,13 @@ constexpr double kMaxFrameSeconds = 0.1;
 
 SdlPlatform* gActive = nullptr;
 const RenderQueue kNothing;
+
+/// Threads that decode pictures ahead: enough to decode a screen's few large pictures side by
+/// side, leaving a core for the window and the GL driver.
+int decodeWorkers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u));
+}
 
 /// The value at fraction `q` (0..1) of sorted, non-empty `v`.
 double percentile(const std::vector<double>& v, double q) {
@@ -50,6 +61,13 @@ void printProbe(std::vector<double> seconds, std::vector<int> calls, int fbWidth
 
 }  // namespace
 
+// The sound device being opened on its own thread: the thread sets `done` once `device` is set.
+struct SdlPlatform::SoundOpening {
+    SDL_Thread* thread = nullptr;
+    std::atomic<bool> done{false};
+    std::unique_ptr<AudioBackend> device;
+};
+
 SdlPlatform::SdlPlatform(const Options& options)
     : options_(options), overlay_(std::make_unique<MessageBoxOverlay>()) {
     start_ = SDL_GetPerformanceCounter();
@@ -66,28 +84,33 @@ SdlPlatform::SdlPlatform(const Options& options)
     files->setAssetRoot(options_.assetRoot.empty() ? std::string(CRITTERDRIVE_ASSET_DIR) : options_.assetRoot);
     files->clearRecords();
     randomSeed(options_.seed);
+    startup::mark("engine reset");
 
+    PictureDecoder::start(decodeWorkers());
     if (options_.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // SDL makes GL contexts through GLX on X11 unless told otherwise, through EGL everywhere else.
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool x11 = !driver || !*driver || SDL_strcasecmp(driver, "x11") == 0;
+    driverWarmup_.begin(!x11 || SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE));
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!videoReady_) {
         error_ = std::string("SDL video: ") + SDL_GetError();
         log("sdl", "%s", error_.c_str());
     }
-
-    // Without controllers (or their subsystem) the game still plays with mouse and keyboard.
-    padsReady_ = videoReady_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (videoReady_ && !padsReady_) log("sdl", "no game controllers: %s", SDL_GetError());
+    startup::mark("SDL video and events");
 
     input_.setVirtualFingers(options_.virtualFingers);
     input_.setOverlay(overlay_.get());
     GLView::setFactory([this](const std::string& name) { return openView(name); });
     setMessageBoxPresenter([this](const MessageRecord& record) { overlay_->push(record); });
-    AudioEngine::getInstance()->setBackend(std::make_unique<SdlAudioBackend>());
+    AudioEngine::getInstance()->setBackend(nullptr);
 }
 
 SdlPlatform::~SdlPlatform() {
     Director* director = Director::getInstance();
     if (!director->hasEnded()) director->end();
+    if (sound_) SDL_WaitThread(sound_->thread, nullptr);
+    sound_.reset();
     AudioEngine::getInstance()->setBackend(nullptr);
     if (gActive == this) {
         setMessageBoxPresenter(nullptr);
@@ -105,36 +128,56 @@ SdlPlatform::~SdlPlatform() {
     if (context_) context_->makeCurrent();
     renderer_.reset();
     context_.reset();
+    driverWarmup_.finish();
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    PictureDecoder::stop();
+}
+
+void SdlPlatform::startSound() {
+    auto opening = std::make_unique<SoundOpening>();
+#ifndef __EMSCRIPTEN__
+    // On a thread of its own (an SDL thread, so SDL frees what it keeps for the thread): loading
+    // SDL2_mixer and opening a device (a sound server's answer, a driver that fails and falls back
+    // to the silent one) never hold up a frame.
+    opening->thread = SDL_CreateThread(
+        [](void* data) {
+            auto* o = static_cast<SoundOpening*>(data);
+            const double start = startup::nowMs();
+            o->device = openSoundDevice();
+            startup::report("sound device opened (its own thread, after the first frame)", startup::nowMs() - start);
+            o->done.store(true, std::memory_order_release);
+            return 0;
+        },
+        "critterdrive sound", opening.get());
+#endif
+    if (!opening->thread) {
+        AudioEngine::getInstance()->attachLateBackend(openSoundDevice());
+        return;
+    }
+    sound_ = std::move(opening);
+}
+
+void SdlPlatform::adoptSound() {
+    if (!sound_ || !sound_->done.load(std::memory_order_acquire)) return;
+    SDL_WaitThread(sound_->thread, nullptr);
+    AudioEngine::getInstance()->attachLateBackend(std::move(sound_->device));
+    sound_.reset();
+}
+
+void SdlPlatform::startPads() {
+    // Without controllers (or their subsystem) the game still plays with mouse and keyboard.
+    if (padsReady_ || !videoReady_) return;
+    padsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padsReady_) log("sdl", "no game controllers: %s", SDL_GetError());
 }
 
 GLView* SdlPlatform::openView(const std::string& name) {
     if (!context_ && videoReady_ && !windowFailed_) {
-        auto context = std::make_unique<GlContext>();
-        std::string why;
-        const GLContextAttrs attrs = GLView::getGLContextAttrs();
-        const bool sized = options_.windowSize.width >= 1.0f && options_.windowSize.height >= 1.0f;
-        const Size window = sized ? options_.windowSize : options_.size;
-        if (context->create(name, int(window.width), int(window.height), attrs, false, &why)) {
-            auto renderer = std::make_unique<GlRenderer>();
-            if (renderer->init(&why)) {
-                int fw = 0, fh = 0;
-                context->drawableSize(fw, fh);
-                log("sdl", "window \"%s\" %dx%d points, %dx%d pixels, view %dx%d, %s", name.c_str(),
-                    int(window.width), int(window.height), fw, fh, int(options_.size.width),
-                    int(options_.size.height), context->describe().c_str());
-                context_ = std::move(context);
-                renderer_ = std::move(renderer);
-                placement_.width = int(window.width);
-                placement_.height = int(window.height);
-                if (options_.fullscreen) setFullscreen(true);
-            }
-        }
-        if (!context_) {
-            windowFailed_ = true;
-            error_ = "cannot open the window: " + why;
-            log("sdl", "%s", error_.c_str());
-        }
+        // While the game launches, the window waits for the launch to end, so the pictures of
+        // the first screen decode while the window and its GL driver are made.
+        windowTitle_ = name;
+        if (launching_) windowWanted_ = true;
+        else openWindow();
     } else if (context_) {
         context_->setTitle(name);
     }
@@ -143,10 +186,49 @@ GLView* SdlPlatform::openView(const std::string& name) {
     return view;
 }
 
+void SdlPlatform::openWindow() {
+    windowWanted_ = false;
+    if (context_ || !videoReady_ || windowFailed_) return;
+    startup::mark("game launch up to its window");
+    driverWarmup_.finish();
+    startup::mark("GL driver loaded ahead");
+    const std::string& name = windowTitle_;
+    auto context = std::make_unique<GlContext>();
+    std::string why;
+    const GLContextAttrs attrs = GLView::getGLContextAttrs();
+    const bool sized = options_.windowSize.width >= 1.0f && options_.windowSize.height >= 1.0f;
+    const Size window = sized ? options_.windowSize : options_.size;
+    if (context->create(name, int(window.width), int(window.height), attrs, false, &why)) {
+        auto renderer = std::make_unique<GlRenderer>();
+        if (renderer->init(&why)) {
+            startup::mark("renderer set up");
+            int fw = 0, fh = 0;
+            context->drawableSize(fw, fh);
+            log("sdl", "window \"%s\" %dx%d points, %dx%d pixels, view %dx%d, %s", name.c_str(), int(window.width),
+                int(window.height), fw, fh, int(options_.size.width), int(options_.size.height),
+                context->describe().c_str());
+            context_ = std::move(context);
+            renderer_ = std::move(renderer);
+            placement_.width = int(window.width);
+            placement_.height = int(window.height);
+            if (options_.fullscreen) setFullscreen(true);
+        }
+    }
+    if (!context_) {
+        windowFailed_ = true;
+        error_ = "cannot open the window: " + why;
+        log("sdl", "%s", error_.c_str());
+    }
+}
+
 bool SdlPlatform::launch(Application& app) {
     app_ = &app;
     app.initGLContextAttrs();
-    if (!app.applicationDidFinishLaunching()) {
+    launching_ = true;
+    const bool launched = app.applicationDidFinishLaunching();
+    launching_ = false;
+    if (!launched) {
+        windowWanted_ = false;
         error_ = "the application did not finish launching";
         log("sdl", "%s", error_.c_str());
         return false;
@@ -154,6 +236,8 @@ bool SdlPlatform::launch(Application& app) {
     Director* director = Director::getInstance();
     if (!director->getOpenGLView()) director->setOpenGLView(GLView::create(options_.fallbackTitle));
     if (options_.afterLaunch) options_.afterLaunch();
+    startup::mark("game launched");
+    if (windowWanted_) openWindow();
     restarted_ = true;
     last_ = now();
     wasAnimating_ = director->isAnimating();
@@ -232,6 +316,7 @@ void SdlPlatform::enterForeground() {
 }
 
 bool SdlPlatform::pumpEvents() {
+    adoptSound();
     Director* director = Director::getInstance();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -272,10 +357,28 @@ bool SdlPlatform::frame(float dt) {
     input_.beforeFrame(viewSize());
     director->mainLoop(dt);
     if (director->hasEnded()) return false;
+    const bool first = firstFrameSeconds_ == 0.0;
+    if (first) startup::mark("first frame's tick");
     draw();
+    if (first && renderer_) {
+        const GlRenderer::UploadCosts& costs = renderer_->uploadCosts();
+        char what[96];
+        std::snprintf(what, sizeof what, "first frame's pictures decoded (%d)", costs.pictures);
+        startup::report(what, costs.decodeMs);
+        startup::report("first frame's pictures scanned for alpha", costs.scanMs);
+        startup::report("first frame's pictures uploaded (atlas pages, own textures)", costs.uploadMs);
+    }
+    if (first) startup::mark("first frame drawn");
     if (context_) context_->swap();
-    if (firstFrameSeconds_ == 0.0) {
+    if (first) {
+        startup::mark("first swap");
+        startup::total("main to first swap returned");
         firstFrameSeconds_ = now();
+        // The controllers and the sound device are not needed to show the first frame; the
+        // facade hands the sound device what plays by then (the menu's music).
+        startPads();
+        startup::mark("game controllers started");
+        startSound();
         log("sdl", "first frame %.0f ms after start", firstFrameSeconds_ * 1000.0);
     }
     return true;

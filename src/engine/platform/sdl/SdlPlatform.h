@@ -16,6 +16,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/director/MessageBox.h"
+#include "engine/platform/sdl/GlDriverWarmup.h"
 #include "engine/platform/sdl/SdlGamepad.h"
 #include "engine/platform/sdl/SdlInput.h"
 
@@ -67,8 +68,10 @@ public:
     /// Frames the probe lets pass before timing (scene loading, first uploads).
     static constexpr unsigned kProbeWarmup = 120;
 
-    /// Resets the director and audio, sets the asset root and seed, starts SDL's video, installs the
-    /// view factory (it opens the window), the message-box overlay and the SDL2_mixer audio backend.
+    /// Resets the director and audio, sets the asset root and seed, starts SDL's video,
+    /// installs the view factory (the window opens when the game's launch has ended) and the
+    /// message-box overlay. The SDL2_mixer audio backend and game controllers start once the first
+    /// frame is shown; until then the game is silent and its sound calls are kept by the facade.
     /// One instance at a time.
     explicit SdlPlatform(const Options& options);
     /// Ends the game if still running, uninstalls the backend's hooks and closes window, audio and SDL.
@@ -128,6 +131,14 @@ public:
 
 private:
     GLView* openView(const std::string& name);
+    /// Makes the window, its GL context and the renderer (titled windowTitle_); failure is kept in error_.
+    void openWindow();
+    /// Starts the game controller subsystem (after the first frame: it is not needed to show one).
+    void startPads();
+    /// Opens the sound device after the first frame, on a thread of its own where there are threads.
+    void startSound();
+    /// Hands the sound device to the audio facade once it is open (each pass of the event loop).
+    void adoptSound();
     Size viewSize() const;
     void draw();
     void enterBackground();
@@ -150,6 +161,12 @@ private:
     bool videoReady_ = false;
     bool padsReady_ = false;
     bool windowFailed_ = false;
+    bool launching_ = false;      // inside applicationDidFinishLaunching: a view asked for waits
+    bool windowWanted_ = false;   // a view was asked for while launching
+    std::string windowTitle_;
+    GlDriverWarmup driverWarmup_;  // the GL driver loading while video starts and the game launches
+    struct SoundOpening;
+    std::unique_ptr<SoundOpening> sound_;  // the sound device being opened, until it is handed over
     bool closed_ = false;
     bool background_ = false;
     bool restarted_ = true;

@@ -1,0 +1,138 @@
+#include "engine/media/PictureDecoder.h"
+
+#include <stb_image.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace eng {
+
+struct DecodedPicture {
+    std::string path;
+    std::mutex lock;
+    std::condition_variable ready;
+    bool done = false;
+    bool abandoned = false;  // never begun: the pool stopped first
+    DecodedPixels pixels;
+    int width = 0, height = 0;
+};
+
+namespace {
+
+void decode(DecodedPicture& job) {
+    int width = 0, height = 0;
+    DecodedPixels pixels = PictureDecoder::decodeNow(job.path, width, height);
+    std::lock_guard<std::mutex> hold(job.lock);
+    job.pixels = std::move(pixels);
+    job.width = width;
+    job.height = height;
+    job.done = true;
+    job.ready.notify_all();
+}
+
+#ifndef __EMSCRIPTEN__
+struct Pool {
+    std::mutex lock;
+    std::condition_variable work;
+    std::deque<std::shared_ptr<DecodedPicture>> queue;
+    std::vector<std::thread> threads;
+    bool stopping = false;
+
+    void loop() {
+        for (;;) {
+            std::shared_ptr<DecodedPicture> job;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                work.wait(hold, [this] { return stopping || !queue.empty(); });
+                if (queue.empty()) return;
+                job = std::move(queue.front());
+                queue.pop_front();
+            }
+            // The only holder left is this thread: the texture went before it was ever drawn.
+            if (job.use_count() > 1) decode(*job);
+        }
+    }
+};
+
+Pool* gPool = nullptr;
+#endif
+
+}  // namespace
+
+void PictureDecoder::start(int workers) {
+#ifndef __EMSCRIPTEN__
+    if (gPool) return;
+    gPool = new Pool();
+    for (int i = 0; i < (workers < 1 ? 1 : workers); ++i) gPool->threads.emplace_back([] { gPool->loop(); });
+#else
+    (void)workers;
+#endif
+}
+
+void PictureDecoder::stop() {
+#ifndef __EMSCRIPTEN__
+    if (!gPool) return;
+    std::deque<std::shared_ptr<DecodedPicture>> left;
+    {
+        std::lock_guard<std::mutex> hold(gPool->lock);
+        gPool->stopping = true;
+        left.swap(gPool->queue);
+    }
+    gPool->work.notify_all();
+    for (std::thread& t : gPool->threads) t.join();
+    delete gPool;
+    gPool = nullptr;
+    // A texture that still wants one of these decodes it itself when it is first drawn.
+    for (auto& job : left) {
+        std::lock_guard<std::mutex> hold(job->lock);
+        job->abandoned = job->done = true;
+    }
+#endif
+}
+
+bool PictureDecoder::running() {
+#ifndef __EMSCRIPTEN__
+    return gPool != nullptr;
+#else
+    return false;
+#endif
+}
+
+std::shared_ptr<DecodedPicture> PictureDecoder::submit(const std::string& path) {
+#ifndef __EMSCRIPTEN__
+    if (!gPool) return nullptr;
+    auto job = std::make_shared<DecodedPicture>();
+    job->path = path;
+    {
+        std::lock_guard<std::mutex> hold(gPool->lock);
+        gPool->queue.push_back(job);
+    }
+    gPool->work.notify_one();
+    return job;
+#else
+    (void)path;
+    return nullptr;
+#endif
+}
+
+void FreeDecodedPixels::operator()(std::uint8_t* pixels) const { stbi_image_free(pixels); }
+
+DecodedPixels PictureDecoder::decodeNow(const std::string& path, int& width, int& height) {
+    int channels = 0;
+    return DecodedPixels(stbi_load(path.c_str(), &width, &height, &channels, 4));
+}
+
+bool PictureDecoder::take(DecodedPicture& job, DecodedPixels& pixels, int& width, int& height) {
+    std::unique_lock<std::mutex> hold(job.lock);
+    job.ready.wait(hold, [&job] { return job.done; });
+    if (job.abandoned) return false;
+    pixels = std::move(job.pixels);
+    width = job.width;
+    height = job.height;
+    return true;
+}
+
+}  // namespace eng
