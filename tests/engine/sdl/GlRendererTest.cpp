@@ -333,3 +333,88 @@ TEST_F(GlRendererTest, DepthOrderedTrimmedDrawingShowsThePixelsOfThePaintersOrde
     EXPECT_EQ(differing, 0u);
     EXPECT_TRUE(isColor(depth.at(5, 5), kBlue, 1)) << "the backdrop still shows where nothing covers it";
 }
+
+// A large opaque backdrop is cut in bands; bands that nearer opaque upright pictures hide whole
+// are left out, and a picture covering the view stands in for the colour clear. Neither may
+// change a pixel against the painter's order: not at the edges where the hiding pictures meet,
+// nor where a turned or faded picture only seems to cover.
+TEST_F(GlRendererTest, OpaqueBandsHiddenByNearerPicturesAreLeftOutWithoutChangingAPixel) {
+    const int w = 256, h = 256;
+    std::vector<std::uint8_t> backdrop(std::size_t(w * h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &backdrop[std::size_t(y * w + x) * 4];
+            p[0] = std::uint8_t(x);
+            p[1] = std::uint8_t(y);
+            p[2] = std::uint8_t((x * 7 + y * 3) % 256);
+            p[3] = 255;
+        }
+    assets.png("backdrop.png", w, h, backdrop);
+    assets.solidPng("ground.png", 64, 64, kGreen);
+    assets.solidPng("dot.png", 40, 40, Color4B{255, 255, 0, 128});
+    start(Size(640, 480));
+    Sprite* back = sprite("backdrop.png", Vec2(320, 240));
+    back->setScale(2.5f, 1.875f);
+    // Two halves meeting at x = 320 hide the lower bands only together.
+    Sprite* left = sprite("ground.png", Vec2(160, 100));
+    left->setScale(5.0f, 3.2f);
+    Sprite* right = sprite("ground.png", Vec2(480, 100));
+    right->setScale(5.0f, 3.2f);
+    // Turned: its box covers a band its corners do not.
+    Sprite* turned = sprite("ground.png", Vec2(320, 330));
+    turned->setScale(11.0f, 1.0f);
+    turned->setRotation(3.0f);
+    Sprite* faded = sprite("backdrop.png", Vec2(320, 420));
+    faded->setScale(2.5f, 0.4f);
+    faded->setOpacity(120);
+    sprite("dot.png", Vec2(320, 200));
+
+    const Frame depth = frame();
+    ::setenv("CRITTERDRIVE_PAINTER", "1", 1);
+    renderer = std::make_unique<OffscreenRenderer>(Size(640, 480));
+    ::unsetenv("CRITTERDRIVE_PAINTER");
+    ASSERT_TRUE(renderer->isReady()) << renderer->error();
+    const Frame painter = frame();
+    ASSERT_EQ(depth.rgba.size(), painter.rgba.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < depth.rgba.size(); ++i) differing += depth.rgba[i] != painter.rgba[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(isColor(depth.at(320, 10), kGreen, 1)) << "the halves still cover the bottom";
+}
+
+// Labels live on the pictures' atlas page: pictures and labels of a screen are one call, and a
+// label's place follows its text as it grows past the place, shrinks and is dropped.
+TEST_F(GlRendererTest, LabelsShareThePicturesPageAndKeepTheirPixelsAsTheirTextChanges) {
+    assets.font();
+    // Half see-through, so the panels blend in the queue's order between the labels.
+    assets.solidPng("panel.png", 60, 40, Color4B{255, 0, 0, 200});
+    start(Size(320, 240));
+    sprite("panel.png", Vec2(40, 40), 0);
+    Label* label = Label::createWithTTF("7", "fonts/consolab.ttf", 32);
+    ASSERT_NE(label, nullptr);
+    label->setPosition(Vec2(160, 120));
+    scene->addChild(label, 1);
+    sprite("panel.png", Vec2(280, 200), 2);
+    Label* other = Label::createWithTTF("ok", "fonts/consolab.ttf", 20);
+    other->setPosition(Vec2(160, 40));
+    scene->addChild(other, 3);
+
+    frame();
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 1) << "pictures and labels from one page";
+    // Longer than the place made for "7", back to short, then a fresh renderer with the last text.
+    for (const char* text : {"1234567890", "42", "x"}) {
+        label->setString(text);
+        frame();
+    }
+    const Frame changed = frame();
+    renderer = std::make_unique<OffscreenRenderer>(Size(320, 240));
+    ASSERT_TRUE(renderer->isReady()) << renderer->error();
+    const Frame fresh = frame();
+    ASSERT_EQ(changed.rgba.size(), fresh.rgba.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < changed.rgba.size(); ++i) differing += changed.rgba[i] != fresh.rgba[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(fresh.count(label->getBoundingBox(), kWhite, 40), 10);
+    EXPECT_TRUE(isColor(fresh.at(280, 200), Color4B{200, 0, 0, 255}, 2));
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
+}

@@ -40,6 +40,9 @@ constexpr int kTrimTexels = 32768;
 constexpr int kBandRows = 16;
 // Quads covering less than this many square points are drawn whole (the saving is below the vertex cost).
 constexpr float kTrimArea = 16384.0f;
+// Texel rows a band of a fully opaque picture: what nearer opaque pictures hide is left out in
+// whole bands (a screen-high sky in sixteen, its band edges at texel rows that are exact in floats).
+constexpr int kOpaqueBandRows = 48;
 // Opaque runs narrower than this many texels stay in the blended pieces.
 constexpr int kMinOpaqueRun = 32;
 // Transparent gaps narrower than this many texels are drawn over rather than split around.
@@ -68,6 +71,17 @@ varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+// Opaque white pictures: the same colour as the shader above (a texel times exactly 1.0), without
+// the colour's interpolation and product for every pixel.
+const char* kPlainFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
 }
 )";
 
@@ -149,7 +163,14 @@ void measureAlpha(const std::uint8_t* rgba, int w, int h, bool& opaque, std::vec
             }
         }
     }
-    if (!trim || opaque) return;
+    if (!trim) return;
+    if (opaque) {
+        // Opaque pictures are cut into bands too, so the parts of them that nearer opaque
+        // pictures hide can be left out whole.
+        for (int y0 = 0; y0 < h; y0 += kOpaqueBandRows)
+            bands.push_back(GlRenderer::Band{y0, std::min(h, y0 + kOpaqueBandRows), {GlRenderer::Segment{0, w, 2}}});
+        return;
+    }
     // Per column of a band: 0 shows nothing, 1 needs blending, 2 is opaque in every row.
     const std::size_t columns = static_cast<std::size_t>(w);
     std::vector<std::uint8_t> any(columns), all(columns), state(columns);
@@ -212,39 +233,50 @@ GlRenderer::~GlRenderer() {
     if (white_) glDeleteTextures(1, &white_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (program_) glDeleteProgram(program_);
+    if (plainProgram_) glDeleteProgram(plainProgram_);
 }
 
-bool GlRenderer::init(std::string* error) {
+GLuint GlRenderer::link(const char* fragmentSource, std::string* error) {
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!vs) return 0;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
-        return false;
+        return 0;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glBindAttribLocation(program_, kPosition, "a_position");
-    glBindAttribLocation(program_, kTexCoord, "a_texCoord");
-    glBindAttribLocation(program_, kColor, "a_color");
-    glBindAttribLocation(program_, kDepth, "a_depth");
-    glLinkProgram(program_);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kTexCoord, "a_texCoord");
+    glBindAttribLocation(program, kColor, "a_color");
+    glBindAttribLocation(program, kDepth, "a_depth");
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
         char info[512] = {};
-        glGetProgramInfoLog(program_, sizeof info, nullptr, info);
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
         if (error) *error = std::string("shader link: ") + info;
-        glDeleteProgram(program_);
-        program_ = 0;
-        return false;
+        glDeleteProgram(program);
+        return 0;
     }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+    return program;
+}
+
+bool GlRenderer::init(std::string* error) {
+    program_ = link(kFragmentShader, error);
+    if (!program_) return false;
+    programMvp_ = glGetUniformLocation(program_, "u_mvp");
+    plainProgram_ = link(kPlainFragmentShader, error);
+    if (!plainProgram_) return false;
+    plainMvp_ = glGetUniformLocation(plainProgram_, "u_mvp");
     glUseProgram(program_);
-    mvpLocation_ = glGetUniformLocation(program_, "u_mvp");
-    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+    mvpLocation_ = programMvp_;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -265,9 +297,15 @@ bool GlRenderer::init(std::string* error) {
     batch_.reserve(4096);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    pageSize_ = std::clamp(int(maxSize), 64, 2048);
+    // Pages twice as tall as wide: a race's backdrop (a sky and up to three screen-wide layers,
+    // each a shelf of its own) and the pictures around it fit on one.
+    pageWidth_ = std::clamp(int(maxSize), 64, 2048);
+    pageHeight_ = std::clamp(int(maxSize), 64, 4096);
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    stencilBits_ = int(stencilBits);
     // CRITTERDRIVE_PAINTER=1 keeps the plain painter's order, to compare the two.
     const char* painter = std::getenv("CRITTERDRIVE_PAINTER");
     depthOrdering_ = depthBits >= 24 && !(painter && *painter);
@@ -320,17 +358,18 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, fbWidth, fbHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    if (recording_) {
-        glDepthMask(GL_TRUE);
-        glClearDepthf(1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    fbWidth_ = fbWidth;
+    fbHeight_ = fbHeight;
+    viewportWidth_ = vw;
+    viewportHeight_ = vh;
+    // A recorded frame clears when it is submitted, once it knows whether a picture covers the view.
+    if (!recording_) glClear(GL_COLOR_BUFFER_BIT);
     glDisableVertexAttribArray(kDepth);
     glVertexAttrib1f(kDepth, 0.0f);
     glViewport(viewportX_, viewportY_, vw, vh);
     glUseProgram(program_);
+    currentProgram_ = program_;
+    mvpLocation_ = programMvp_;
     glEnable(GL_BLEND);
     blendOn_ = true;
     batchBlend_ = true;
@@ -399,7 +438,9 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
     // An opaque picture at full opacity covers what is under it whatever the blending: without it
     // the rasteriser neither reads the framebuffer nor keeps shading what the picture hides.
     const bool opaque = quad.color.a == 255 && (entry ? entry->opaque : true);
-    if (entry && !entry->bands.empty() && uvInside && (maxX - minX) * (maxY - minY) >= kTrimArea) {
+    // A faded opaque picture has nothing to trim.
+    const bool trimmable = entry && !entry->bands.empty() && !(entry->opaque && !opaque);
+    if (trimmable && uvInside && (maxX - minX) * (maxY - minY) >= kTrimArea) {
         useBatch(texture, batchBlend_);
         addTrimmedQuad(quad, *entry, *quad.texture, u0, us, v0, vs);
         return;
@@ -476,8 +517,8 @@ void GlRenderer::addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry
 
 void GlRenderer::drawLabel(const LabelCommand& command) {
     if (!command.label || command.opacity == 0) return;
-    const GLuint texture = labelTexture(command.label);
-    if (!texture) return;
+    const GpuLabel* entry = labelTexture(command.label);
+    if (!entry) return;
     const LabelBitmap& bitmap = command.label->bitmap();
     const float top = command.label->getContentSize().height;
     const float bw = float(bitmap.width), bh = float(bitmap.height);
@@ -485,9 +526,10 @@ void GlRenderer::drawLabel(const LabelCommand& command) {
                              command.transform.apply(Vec2(bw, top - bh)),
                              command.transform.apply(Vec2(bw, top)), command.transform.apply(Vec2(0.0f, top))};
     const Vec2 uv[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
-    useBatch(texture, true);
+    useBatch(entry->texture, true);
     for (int i = 0; i < 4; ++i)
-        batch_.push_back(Vertex{corners[i].x, corners[i].y, uv[i].x, uv[i].y, 255, 255, 255, command.opacity, depth_});
+        batch_.push_back(Vertex{corners[i].x, corners[i].y, entry->u0 + uv[i].x * entry->us,
+                                entry->v0 + uv[i].y * entry->vs, 255, 255, 255, command.opacity, depth_});
 }
 
 void GlRenderer::drawStrip(const StripCommand& strip) {
@@ -543,7 +585,115 @@ void GlRenderer::submitStrip(const StripCommand& strip, unsigned texture, float 
     setMatrix(projection_);
 }
 
+GlRenderer::Box GlRenderer::boundsOf(const Vertex* quad) {
+    Box b{quad[0].x, quad[0].y, quad[0].x, quad[0].y};
+    for (int i = 1; i < 4; ++i) {
+        b.x0 = std::min(b.x0, quad[i].x);
+        b.y0 = std::min(b.y0, quad[i].y);
+        b.x1 = std::max(b.x1, quad[i].x);
+        b.y1 = std::max(b.y1, quad[i].y);
+    }
+    return b;
+}
+
+bool GlRenderer::upright(const Vertex* quad) {
+    return quad[0].y == quad[1].y && quad[2].y == quad[3].y && quad[0].x == quad[3].x && quad[1].x == quad[2].x;
+}
+
+bool GlRenderer::coveredByOccluders(const Box& box) const {
+    // Only the part on the view matters: nothing outside it reaches a pixel.
+    const Box r{std::max(box.x0, 0.0f), std::max(box.y0, 0.0f), std::min(box.x1, viewWidth_),
+                std::min(box.y1, viewHeight_)};
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return false;
+    // Cut the box into slabs at the occluders' top and bottom edges; each slab must be spanned
+    // from left to right by occluders reaching over the whole slab. Closed edges: two occluders
+    // meeting at one coordinate share the pixels on it, as the rasteriser's fill rule gives them.
+    std::vector<float>& ys = slabEdges_;
+    ys.assign({r.y0, r.y1});
+    for (const Box& o : occluders_)
+        if (o.x0 < r.x1 && o.x1 > r.x0 && o.y0 < r.y1 && o.y1 > r.y0) {
+            if (o.y0 > r.y0) ys.push_back(o.y0);
+            if (o.y1 < r.y1) ys.push_back(o.y1);
+        }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<std::pair<float, float>>& spans = slabSpans_;
+    for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
+        spans.clear();
+        for (const Box& o : occluders_)
+            if (o.y0 <= ys[i] && o.y1 >= ys[i + 1] && o.x0 < r.x1 && o.x1 > r.x0) spans.emplace_back(o.x0, o.x1);
+        std::sort(spans.begin(), spans.end());
+        float reach = r.x0;
+        for (const auto& [x0, x1] : spans) {
+            if (x0 > reach) break;
+            reach = std::max(reach, x1);
+        }
+        if (reach < r.x1) return false;
+    }
+    return true;
+}
+
+void GlRenderer::clearFrame(bool viewCovered) {
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    // Stencil is cleared with depth although nothing uses it: a whole depth-stencil clear is a plain
+    // fill, a depth-only one has to keep the stencil bits of every pixel.
+    GLbitfield bits = GL_DEPTH_BUFFER_BIT | (stencilBits_ > 0 ? GL_STENCIL_BUFFER_BIT : 0);
+    glClearStencil(0);
+    if (!viewCovered) {
+        glClear(bits | GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    // An opaque picture covers the whole view: only the bars around it need their black.
+    glClear(bits);
+    const int bars[2][4] = {
+        {0, 0, viewportX_, fbHeight_},
+        {viewportX_ + viewportWidth_, 0, fbWidth_ - viewportX_ - viewportWidth_, fbHeight_}};
+    const int rows[2][4] = {
+        {0, 0, fbWidth_, viewportY_},
+        {0, viewportY_ + viewportHeight_, fbWidth_, fbHeight_ - viewportY_ - viewportHeight_}};
+    for (const auto* set : {bars, rows})
+        for (int i = 0; i < 2; ++i)
+            if (set[i][2] > 0 && set[i][3] > 0) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(set[i][0], set[i][1], set[i][2], set[i][3]);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void GlRenderer::submitRecorded() {
+    // Opaque quads nearest first; one hidden whole behind nearer opaque upright quads is left out,
+    // the rest draw in any order under the depth test.
+    hidden_.clear();
+    occluders_.clear();
+    bool coversView = false;
+    for (auto it = runs_.rbegin(); it != runs_.rend(); ++it) {
+        if (it->blend || it->strip) continue;
+        for (std::size_t q = it->count; q >= 4; q -= 4) {
+            const Vertex* quad = &frameVertices_[it->first + q - 4];
+            const Box box = boundsOf(quad);
+            if (coveredByOccluders(box)) {
+                hidden_.push_back(it->first + q - 4);
+                continue;
+            }
+            if (!upright(quad)) continue;
+            occluders_.push_back(box);
+            coversView = coversView || (box.x0 <= 0.0f && box.y0 <= 0.0f && box.x1 >= viewWidth_ && box.y1 >= viewHeight_);
+        }
+    }
+    std::sort(hidden_.begin(), hidden_.end());
+    clearFrame(coversView);
+    // Strips draw white; the quads' colours decide whether the opaque pass needs the colour at all.
+    bool plain = true;
+    for (auto it = runs_.begin(); it != runs_.end() && plain; ++it)
+        if (!it->blend && !it->strip)
+            for (std::size_t v = it->first; v < it->first + it->count && plain; ++v) {
+                const Vertex& x = frameVertices_[v];
+                plain = x.r == 255 && x.g == 255 && x.b == 255 && x.a == 255;
+            }
+    if (plain) useProgram(plainProgram_, plainMvp_);
+
     // Opaque quads draw in any order under the depth test: one call a texture, nearest first so
     // the depth test turns away what lies behind before it is shaded. Opaque strips go first,
     // nearest first: the ground hides most of the backdrop.
@@ -563,13 +713,16 @@ void GlRenderer::submitRecorded() {
         for (auto it = runs_.rbegin(); it != runs_.rend(); ++it)
             if (!it->blend && !it->strip && it->texture == texture)
                 for (std::size_t q = it->count; q >= 4; q -= 4) {
+                    if (std::binary_search(hidden_.begin(), hidden_.end(), it->first + q - 4)) continue;
                     const Vertex* quad = &frameVertices_[it->first + q - 4];
                     opaqueVertices_.insert(opaqueVertices_.end(), quad, quad + 4);
                 }
+        if (opaqueVertices_.empty()) continue;
         for (std::size_t first = 0; first < opaqueVertices_.size(); first += kMaxQuads * 4)
             drawVertices(opaqueVertices_.data() + first, std::min(kMaxQuads * 4, opaqueVertices_.size() - first),
                          texture);
     }
+    useProgram(program_, programMvp_);
     // Blended pictures in the queue's order over that, each where nothing opaque in front of it is.
     glDepthMask(GL_FALSE);
     setBlend(true);
@@ -667,6 +820,15 @@ void GlRenderer::drawVertices(const Vertex* vertices, std::size_t count, unsigne
     ++drawCalls_;
 }
 
+void GlRenderer::useProgram(unsigned program, int mvpLocation) {
+    if (mvpLocation == mvpLocation_ && program == currentProgram_) return;
+    glUseProgram(program);
+    currentProgram_ = program;
+    mvpLocation_ = mvpLocation;
+    matrixValid_ = false;
+    setMatrix(projection_);
+}
+
 void GlRenderer::setMatrix(const float* m) {
     if (matrixValid_ && std::memcmp(m, currentMatrix_, sizeof currentMatrix_) == 0) return;
     std::memcpy(currentMatrix_, m, sizeof currentMatrix_);
@@ -742,16 +904,32 @@ bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
     const TexParams& params = texture->getTexParameters();
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     if (params.wrapS != TexWrap::Clamp || params.wrapT != TexWrap::Clamp || w > kMaxAtlasPicture ||
-        h > kMaxAtlasPicture || w + 2 > pageSize_ || h + 2 > pageSize_)
+        h > kMaxAtlasPicture)
         return false;
-    const int pw = w + 2, ph = h + 2;  // a 1-pixel border of repeated edge pixels all round
     int pageIndex = -1, x = 0, y = 0;
+    if (!allocateInAtlas(w + 2, h + 2, params.minFilter, params.magFilter, false, pageIndex, x, y)) return false;
+    uploadToPage(pageIndex, x, y, texture->pixelsRGBA(), w, h);
+    entry.page = pageIndex;
+    entry.u0 = float(x + 1) / float(pageWidth_);
+    entry.v0 = float(y + 1) / float(pageHeight_);
+    entry.us = float(w) / float(pageWidth_);
+    entry.vs = float(h) / float(pageHeight_);
+    return true;
+}
+
+bool GlRenderer::allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label,
+                                 int& pageIndex, int& x, int& y) {
+    if (pw > pageWidth_ || ph > pageHeight_) return false;
+    pageIndex = -1;
     for (std::size_t i = 0; i < pages_.size() && pageIndex < 0; ++i) {
         AtlasPage& page = pages_[i];
-        if (page.minFilter != params.minFilter || page.magFilter != params.magFilter) continue;
-        if (page.live == 0) page.shelves.clear();
-        for (Shelf& shelf : page.shelves)
-            if (shelf.height >= ph && shelf.x + pw <= pageSize_) {
+        if (page.minFilter != minFilter || page.magFilter != magFilter) continue;
+        if (page.live == 0) {
+            page.shelves.clear();
+            page.labelShelves.clear();
+        }
+        for (Shelf& shelf : label ? page.labelShelves : page.shelves)
+            if (shelf.height >= ph && shelf.x + pw <= pageWidth_) {
                 pageIndex = int(i);
                 x = shelf.x;
                 y = shelf.y;
@@ -759,33 +937,40 @@ bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
                 break;
             }
         if (pageIndex >= 0) break;
+        // Pictures' shelves grow down from the top, labels' up from the bottom.
         const int top = page.shelves.empty() ? 0 : page.shelves.back().y + page.shelves.back().height;
-        if (top + ph <= pageSize_) {
-            page.shelves.push_back(Shelf{top, ph, pw});
+        const int floor = page.labelShelves.empty() ? pageHeight_ : page.labelShelves.back().y;
+        if (top + ph <= floor) {
+            const int at = label ? floor - ph : top;
+            (label ? page.labelShelves : page.shelves).push_back(Shelf{at, ph, pw});
             pageIndex = int(i);
             x = 0;
-            y = top;
+            y = at;
         }
     }
-    if (pageIndex < 0) {
-        AtlasPage page;
-        page.minFilter = params.minFilter;
-        page.magFilter = params.magFilter;
-        page.shelves.push_back(Shelf{0, ph, pw});
-        glGenTextures(1, &page.name);
-        glBindTexture(GL_TEXTURE_2D, page.name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageSize_, pageSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        applyParams(TexParams{params.minFilter, params.magFilter, TexWrap::Clamp, TexWrap::Clamp});
-        pages_.push_back(std::move(page));
-        pageIndex = int(pages_.size() - 1);
-    }
+    if (pageIndex >= 0) return true;
+    AtlasPage page;
+    page.minFilter = minFilter;
+    page.magFilter = magFilter;
+    y = label ? pageHeight_ - ph : 0;
+    (label ? page.labelShelves : page.shelves).push_back(Shelf{y, ph, pw});
+    glGenTextures(1, &page.name);
+    glBindTexture(GL_TEXTURE_2D, page.name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageWidth_, pageHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    applyParams(TexParams{minFilter, magFilter, TexWrap::Clamp, TexWrap::Clamp});
+    pages_.push_back(std::move(page));
+    pageIndex = int(pages_.size() - 1);
+    x = 0;
+    return true;
+}
 
-    const std::uint8_t* src = texture->pixelsRGBA();
+void GlRenderer::uploadToPage(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h) {
+    const int pw = w + 2, ph = h + 2;
     scratch_.resize(std::size_t(pw) * std::size_t(ph) * 4);
     for (int row = 0; row < ph; ++row) {
         const int sy = std::clamp(row - 1, 0, h - 1);
         std::uint8_t* out = &scratch_[std::size_t(row) * std::size_t(pw) * 4];
-        const std::uint8_t* in = src + std::size_t(sy) * std::size_t(w) * 4;
+        const std::uint8_t* in = rgba + std::size_t(sy) * std::size_t(w) * 4;
         std::memcpy(out + 4, in, std::size_t(w) * 4);
         std::memcpy(out, in, 4);
         std::memcpy(out + std::size_t(pw - 1) * 4, in + std::size_t(w - 1) * 4, 4);
@@ -795,13 +980,6 @@ bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
     ++page.live;
-    const float size = float(pageSize_);
-    entry.page = pageIndex;
-    entry.u0 = float(x + 1) / size;
-    entry.v0 = float(y + 1) / size;
-    entry.us = float(w) / size;
-    entry.vs = float(h) / size;
-    return true;
 }
 
 void GlRenderer::leaveAtlas(GpuTexture& entry) {
@@ -810,21 +988,57 @@ void GlRenderer::leaveAtlas(GpuTexture& entry) {
     entry.page = -1;
 }
 
-unsigned GlRenderer::labelTexture(const Label* label) {
+const GlRenderer::GpuLabel* GlRenderer::labelTexture(const Label* label) {
     const LabelBitmap& bitmap = label->bitmap();
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.rgba.size() < std::size_t(bitmap.width) * std::size_t(bitmap.height) * 4)
-        return 0;
+        return nullptr;
     GpuLabel& entry = labels_[label];
     entry.lastFrame = frame_;
-    const bool same = entry.name && entry.revision == label->revision() && entry.data == bitmap.rgba.data() &&
-                      entry.width == bitmap.width && entry.height == bitmap.height;
-    if (same) return entry.name;
+    const bool same = (entry.name || entry.page >= 0) && entry.revision == label->revision() &&
+                      entry.data == bitmap.rgba.data() && entry.width == bitmap.width && entry.height == bitmap.height;
+    if (same) return &entry;
     flush();
+    entry.revision = label->revision();
+    entry.data = bitmap.rgba.data();
+    entry.width = bitmap.width;
+    entry.height = bitmap.height;
+    // Labels share the pictures' pages, so a screen's labels and the pictures around them are one
+    // call. A place is kept while the text fits it; it is a little larger than the text, so a
+    // counter's next number usually fits.
+    const int pw = bitmap.width + 2, ph = bitmap.height + 2;
+    if (entry.page >= 0 && (pw > entry.placeWidth || ph > entry.placeHeight)) leaveLabelPlace(entry);
+    if (entry.page < 0 && bitmap.width <= kMaxAtlasPicture && bitmap.height <= kMaxAtlasPicture &&
+        pw <= pageWidth_ && ph <= pageHeight_) {
+        const int placeWidth = std::min(pageWidth_, pw + pw / 4 + 4), placeHeight = ph;
+        int pageIndex = -1, x = 0, y = 0;
+        if (allocateInAtlas(placeWidth, placeHeight, TexFilter::Linear, TexFilter::Linear, true, pageIndex, x, y)) {
+            ++pages_[std::size_t(pageIndex)].live;
+            entry.page = pageIndex;
+            entry.placeX = x;
+            entry.placeY = y;
+            entry.placeWidth = placeWidth;
+            entry.placeHeight = placeHeight;
+        }
+    }
+    if (entry.page >= 0) {
+        if (entry.name) glDeleteTextures(1, &entry.name);
+        entry.name = 0;
+        uploadToPage(entry.page, entry.placeX, entry.placeY, bitmap.rgba.data(), bitmap.width, bitmap.height);
+        --pages_[std::size_t(entry.page)].live;  // the place already counts once
+        entry.texture = pages_[std::size_t(entry.page)].name;
+        entry.u0 = float(entry.placeX + 1) / float(pageWidth_);
+        entry.v0 = float(entry.placeY + 1) / float(pageHeight_);
+        entry.us = float(bitmap.width) / float(pageWidth_);
+        entry.vs = float(bitmap.height) / float(pageHeight_);
+        return &entry;
+    }
+    // Too large for a page: the label's own texture.
+    const bool resize = !entry.name || entry.ownWidth != bitmap.width || entry.ownHeight != bitmap.height;
     if (!entry.name) glGenTextures(1, &entry.name);
     glBindTexture(GL_TEXTURE_2D, entry.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (entry.width == bitmap.width && entry.height == bitmap.height) {
+    if (!resize) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
                         bitmap.rgba.data());
     } else {
@@ -832,17 +1046,25 @@ unsigned GlRenderer::labelTexture(const Label* label) {
                      bitmap.rgba.data());
         applyParams(TexParams{TexFilter::Linear, TexFilter::Linear, TexWrap::Clamp, TexWrap::Clamp});
     }
-    entry.revision = label->revision();
-    entry.data = bitmap.rgba.data();
-    entry.width = bitmap.width;
-    entry.height = bitmap.height;
-    return entry.name;
+    entry.ownWidth = bitmap.width;
+    entry.ownHeight = bitmap.height;
+    entry.texture = entry.name;
+    entry.u0 = entry.v0 = 0.0f;
+    entry.us = entry.vs = 1.0f;
+    return &entry;
+}
+
+void GlRenderer::leaveLabelPlace(GpuLabel& entry) {
+    if (entry.page < 0) return;
+    --pages_[std::size_t(entry.page)].live;
+    entry.page = -1;
 }
 
 void GlRenderer::evict() {
     for (auto it = labels_.begin(); it != labels_.end();) {
         if (it->second.lastFrame != frame_) {
-            glDeleteTextures(1, &it->second.name);
+            if (it->second.name) glDeleteTextures(1, &it->second.name);
+            leaveLabelPlace(it->second);
             it = labels_.erase(it);
         } else {
             ++it;
@@ -860,8 +1082,10 @@ void GlRenderer::evict() {
 }
 
 void GlRenderer::forgetLabels() {
-    for (auto& [label, t] : labels_)
+    for (auto& [label, t] : labels_) {
         if (t.name) glDeleteTextures(1, &t.name);
+        leaveLabelPlace(t);
+    }
     labels_.clear();
 }
 

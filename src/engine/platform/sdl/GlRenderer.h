@@ -3,14 +3,15 @@
 // in screen points (y up), consecutive quads sharing a GL texture drawn with one call, strips read
 // in place from their owners' arrays, clipping by scissor and straight-alpha blending.
 //
-// Pictures that clamp and are at most 1024 pixels a side are packed into shared atlas pages
-// (one page per filter setting, 1-pixel replicated borders so linear filtering never reaches a
-// neighbour), so a scene made of many small pictures still takes few draw calls. Repeating
+// Pictures that clamp and are at most 1024 pixels a side, and labels, are packed into shared
+// atlas pages (one page per filter setting, 1-pixel replicated borders so linear filtering never
+// reaches a neighbour), so a scene made of many small pictures still takes few draw calls. Repeating
 // pictures, strips' pictures and quads reading outside 0..1 use a picture's own GL texture.
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -95,14 +96,20 @@ private:
     struct AtlasPage {
         unsigned name = 0;
         TexFilter minFilter = TexFilter::Linear, magFilter = TexFilter::Linear;
-        std::vector<Shelf> shelves;
-        int live = 0;  // pictures placed here and not evicted
+        std::vector<Shelf> shelves;       // pictures, from the top down
+        std::vector<Shelf> labelShelves;  // labels, from the bottom up, so they never move a picture's place
+        int live = 0;  // pictures and labels placed here and not evicted
     };
     struct GpuLabel {
-        unsigned name = 0;
+        unsigned name = 0;     // own texture, only for a label too large for a page
+        unsigned texture = 0;  // what it draws from: its page or its own texture
         unsigned revision = 0;
         const std::uint8_t* data = nullptr;
         int width = 0, height = 0;
+        int ownWidth = 0, ownHeight = 0;
+        int page = -1;  // page holding its place, or -1
+        int placeX = 0, placeY = 0, placeWidth = 0, placeHeight = 0;
+        float u0 = 0, v0 = 0, us = 1, vs = 1;
         std::uint64_t lastFrame = 0;
     };
 
@@ -131,6 +138,18 @@ private:
     /// Draws the recorded frame: opaque runs nearest first with depth writes, then the blended ones
     /// in the queue's order, each hidden where a later opaque one covers it.
     void submitRecorded();
+    /// An axis-aligned box in points.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    static Box boundsOf(const Vertex* quad);
+    /// Whether the quad's corners lie on an axis-aligned rectangle (so its box is what it covers).
+    static bool upright(const Vertex* quad);
+    /// Whether the part of `box` on the view lies inside the union of occluders_.
+    bool coveredByOccluders(const Box& box) const;
+    /// Clears depth (and stencil) and, unless an opaque picture covers the view, colour; the bars
+    /// outside the view are cleared to black either way.
+    void clearFrame(bool viewCovered);
     void setBlend(bool on);
     void setMatrix(const float* m);
     /// The picture's entry, uploaded (into a page when it qualifies); null when it cannot be drawn.
@@ -139,11 +158,27 @@ private:
     unsigned ownTexture(const Texture2D* texture, GpuTexture& entry);
     bool placeInAtlas(const Texture2D* texture, GpuTexture& entry);
     void leaveAtlas(GpuTexture& entry);
-    unsigned labelTexture(const Label* label);
+    /// The label's GPU copy, updated to its bitmap; null when it has nothing to show.
+    const GpuLabel* labelTexture(const Label* label);
+    void leaveLabelPlace(GpuLabel& entry);
+    /// A place of pw x ph texels for a picture or a label on a page with these filters, on a new
+    /// page when none has room; false when it is larger than a page.
+    bool allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label, int& pageIndex,
+                         int& x, int& y);
+    /// Writes a w x h picture, ringed by a copy of its edge texels, at (x, y) of the page.
+    void uploadToPage(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h);
     void evict();
 
-    unsigned program_ = 0;
-    int mvpLocation_ = -1;
+    /// Links the shared vertex shader with a fragment shader; 0 with a reason in `error`.
+    unsigned link(const char* fragmentSource, std::string* error);
+    /// Makes `program` current with the projection in its matrix.
+    void useProgram(unsigned program, int mvpLocation);
+
+    unsigned program_ = 0;       // texel times colour
+    unsigned plainProgram_ = 0;  // texel alone: opaque passes whose pictures are all drawn white
+    unsigned currentProgram_ = 0;
+    int programMvp_ = -1, plainMvp_ = -1;
+    int mvpLocation_ = -1;  // of the current program
     unsigned white_ = 0;
     unsigned indexBuffer_ = 0;
     std::vector<Vertex> batch_;
@@ -155,6 +190,12 @@ private:
     std::vector<Vertex> frameVertices_;
     std::vector<Vertex> opaqueVertices_;
     std::vector<Run> runs_;
+    std::vector<std::size_t> hidden_;  // first vertex of each opaque quad left out of this frame
+    std::vector<Box> occluders_;       // opaque upright quads seen so far, nearest first
+    mutable std::vector<float> slabEdges_;
+    mutable std::vector<std::pair<float, float>> slabSpans_;
+    int fbWidth_ = 0, fbHeight_ = 0, viewportWidth_ = 0, viewportHeight_ = 0;
+    int stencilBits_ = 0;
     bool blendOn_ = true;
     float projection_[16] = {};
     float currentMatrix_[16] = {};
@@ -169,7 +210,7 @@ private:
     std::uint64_t frame_ = 0;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::vector<AtlasPage> pages_;
-    int pageSize_ = 2048;
+    int pageWidth_ = 2048, pageHeight_ = 4096;
     std::vector<std::uint8_t> scratch_;
     float viewWidth_ = 0.0f, viewHeight_ = 0.0f;
     std::unordered_map<const Label*, GpuLabel> labels_;
