@@ -40,12 +40,15 @@ asan:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DCRITTERDRIVE_SANITIZE=ON"
 
 # A long monkey campaign against the game as built: EVENTS commands (three million unless told),
-# from seed SEED, with every failure kind shrunk to a short repro under $(BUILD)/monkey-soak.
+# or MINUTES minutes when given, from seed SEED, with every failure kind shrunk to a short repro
+# under $(BUILD)/monkey-soak; it ends with the worst frames of all the runners and their p99.9.
 EVENTS ?= 3000000
 SEED ?= 1
+MINUTES ?=
+SOAK_JOBS ?= 0
 soak: build
 	@$(BUILD)/tools/monkey/critterdrive_monkey --runner $(BUILD)/critterdrive --events $(EVENTS) --seed $(SEED) \
-		--out $(BUILD)/monkey-soak
+		$(if $(MINUTES),--minutes $(MINUTES)) --jobs $(SOAK_JOBS) --frame-times --out $(BUILD)/monkey-soak
 
 # The browser build: the libraries from Debian's source packages (built once, cached under
 # ~/.cache/critterdrive), then the game with Emscripten into $(WEB)/.

@@ -1,7 +1,8 @@
 // Settings store timings. BM_Set times every set on its own and reports the median, the 99th
 // percentile, the worst and how many took over a millisecond (p50_us, p99_us, max_us, over_1ms;
 // a checkpoint inside a set shows there as a frame-sized hitch). Every 300 sets it calls
-// checkpoint() as a scene change would, timed on its own (checkpoint_us, the median).
+// checkpoint() as a scene change would, timed on its own (checkpoint_us, the median: handing the
+// fold to the store's thread, which is what a scene change waits for).
 // BM_SetFullSync is the same write with synchronous=FULL, the power-loss-safe setting the store
 // does not use, for comparison.
 #include <benchmark/benchmark.h>

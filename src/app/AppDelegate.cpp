@@ -50,7 +50,7 @@ void AppDelegate::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
     eng::AudioEngine::getInstance()->pauseBackgroundMusic();
     // The player may never come back: the log goes into the file while nothing is drawn.
-    eng::UserDefault::getInstance()->store().checkpoint();
+    eng::UserDefault::getInstance()->store().checkpoint(eng::SettingsStore::Fold::Always);
 }
 
 void AppDelegate::applicationWillEnterForeground() {

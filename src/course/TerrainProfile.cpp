@@ -1,6 +1,7 @@
 #include "course/TerrainProfile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace course {
@@ -19,15 +20,27 @@ float pixelsWide(const eng::Texture2D* texture) {
 float pixelsHigh(const eng::Texture2D* texture) {
     return texture && texture->getPixelsHigh() > 0 ? float(texture->getPixelsHigh()) : 1.0f;
 }
+// The sines of the profile's key-point numbers: the same for every course, and most of what
+// laying out a course costs (twenty thousand sines of large angles), so they are worked out for
+// the first race only.
+const std::array<float, TerrainProfile::kKeyPointCount>& keyPointSines() {
+    static const auto sines = [] {
+        std::array<float, TerrainProfile::kKeyPointCount> out{};
+        for (int i = 0; i < TerrainProfile::kKeyPointCount; ++i) out[std::size_t(i)] = std::sin(float(i));
+        return out;
+    }();
+    return sines;
+}
 }  // namespace
 
 void TerrainProfile::generateKeyPoints(float scaleX, float scaleY) {
     const int x0 = int(kProfileStartX * scaleX);
     const float baseY = kProfileBaseY * scaleY;
+    const auto& sines = keyPointSines();
     for (int i = 0; i < kKeyPointCount; ++i) {
         const float fi = float(i);
         keyPoints_[i].x = float(x0 + kKeyPointSpacing * i);
-        keyPoints_[i].y = baseY - (std::sin(fi) * 5.0f * fi) / 100.0f;
+        keyPoints_[i].y = baseY - (sines[std::size_t(i)] * 5.0f * fi) / 100.0f;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,10 @@
 #include <stdexcept>
 #include <vector>
 
+#if defined(__linux__)
+#include <time.h>
+#endif
+
 #include "app/AppDelegate.h"
 #include "app/ScreenManager.h"
 #include "core/GameState.h"
@@ -20,6 +25,7 @@
 #include "engine/platform/StartupTrace.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/store/SettingsStore.h"
+#include "main/FrameTimes.h"
 #include "main/Json.h"
 #include "race/RaceProbe.h"
 
@@ -88,6 +94,21 @@ bool parseIntArg(const std::string& text, int& value) {
     return true;
 }
 
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// This thread's CPU time, which tells a frame that worked from one that waited or was preempted.
+double cpuMs() {
+#if defined(__linux__)
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+#endif
+    return -1;
+}
+
+eng::SettingsStore::Activity storeActivity() { return eng::UserDefault::getInstance()->store().activity(); }
+
 // `options` when its screen can be played on; nothing is built for one that cannot.
 const Options& playable(const Options& options) {
     const std::string problem = screenSizeProblem(options.size);
@@ -143,6 +164,18 @@ struct Runner::Impl {
     explicit Impl(const Options& options) : platform(platformOptions(options)) {}
     eng::HeadlessPlatform platform;
     std::size_t messagesSeen = 0;
+
+    // The frame-time record, kept only with Options::frameTimes once the game has launched.
+    bool recording = false;
+    FrameTimes frameTimes;
+    long frameNumber = 0;
+    double inputMs = 0, inputCpuMs = 0;      // input handled since the last frame
+    eng::SettingsStore::Activity storeAtLastFrame, storeAtLaunch;
+    const eng::Scene* sceneAtLastFrame = nullptr;
+    void startFrameRecord() {
+        storeAtLastFrame = storeActivity();
+        sceneAtLastFrame = eng::Director::getInstance()->getRunningScene();
+    }
 };
 
 Runner::Runner(const Options& options) : options_(playable(options)), impl_(std::make_unique<Impl>(options)) {}
@@ -161,13 +194,61 @@ void Runner::launch() {
     eng::startup::mark("game launched");
     advanceFrames(1);
     eng::startup::mark("first frame");
+    if (options_.frameTimes) {
+        impl_->recording = true;
+        impl_->startFrameRecord();
+        impl_->storeAtLaunch = impl_->storeAtLastFrame;
+    }
 }
 
 void Runner::advanceFrames(long count) {
+    Impl& impl = *impl_;
     for (long i = 0; i < count; ++i) {
-        impl_->platform.frame();
+        if (!impl.recording) {
+            impl.platform.frame();
+        } else {
+            const double wall0 = wallMs(), cpu0 = cpuMs();
+            impl.platform.frame();
+            const double wall1 = wallMs(), cpu1 = cpuMs();
+            auto* director = eng::Director::getInstance();
+            const eng::Scene* scene = director->getRunningScene();
+            const auto store = storeActivity();
+            FrameSample sample;
+            sample.inputMs = impl.inputMs;
+            sample.wallMs = impl.inputMs + (wall1 - wall0);
+            sample.cpuMs = cpu0 < 0 ? -1 : impl.inputCpuMs + (cpu1 - cpu0);
+            sample.gameSeconds = director->getTotalTime();
+            sample.scene = scene ? scene->getName() : std::string();
+            sample.frame = ++impl.frameNumber;
+            sample.writes = store.writes - impl.storeAtLastFrame.writes;
+            sample.folds = store.folds - impl.storeAtLastFrame.folds;
+            sample.sceneChanged = scene != impl.sceneAtLastFrame;
+            impl.frameTimes.add(sample);
+            impl.inputMs = impl.inputCpuMs = 0;
+            impl.storeAtLastFrame = store;
+            impl.sceneAtLastFrame = scene;
+        }
         if (afterFrame_) afterFrame_();
     }
+}
+
+// Input reaches the game between frames; a window would handle it inside the next frame, so its
+// cost is added to that frame.
+template <class Call> void Runner::asInput(Call&& call) {
+    if (!impl_->recording) {
+        call();
+        return;
+    }
+    const double wall0 = wallMs(), cpu0 = cpuMs();
+    call();
+    impl_->inputMs += wallMs() - wall0;
+    if (cpu0 >= 0) impl_->inputCpuMs += cpuMs() - cpu0;
+}
+
+void Runner::reportFrameTimes(std::ostream& out) const {
+    if (!impl_->recording) return;
+    impl_->frameTimes.setBackgroundFolds(storeActivity().backgroundFolds - impl_->storeAtLaunch.backgroundFolds);
+    impl_->frameTimes.report(out);
 }
 
 eng::Vec2 Runner::designToScreen(float x, float y) const {
@@ -232,33 +313,37 @@ bool Runner::runLine(const std::string& rawLine, int /*lineNumber*/, std::ostrea
         float x = 0, y = 0;
         if (!wantArgs(2, "X Y")) return false;
         if (!parseFloat(w[1], x) || !parseFloat(w[2], y)) { error = "bad point"; return false; }
-        platform.touchDown(0, designToScreen(x, y));
+        asInput([&] { platform.touchDown(0, designToScreen(x, y)); });
         advanceFrames(1);
-        platform.touchUp(0);
+        asInput([&] { platform.touchUp(0); });
     } else if (cmd == "down" || cmd == "move") {
         int id = 0;
         float x = 0, y = 0;
         if (!wantArgs(3, "ID X Y")) return false;
         if (!parseIntArg(w[1], id) || !parseFloat(w[2], x) || !parseFloat(w[3], y)) { error = "bad finger or point"; return false; }
-        if (cmd == "down")
-            platform.touchDown(id, designToScreen(x, y));
-        else
-            platform.touchMove(id, designToScreen(x, y));
+        asInput([&] {
+            if (cmd == "down")
+                platform.touchDown(id, designToScreen(x, y));
+            else
+                platform.touchMove(id, designToScreen(x, y));
+        });
     } else if (cmd == "up") {
         int id = 0;
         if (!wantArgs(1, "ID")) return false;
         if (!parseIntArg(w[1], id)) { error = "bad finger '" + w[1] + "'"; return false; }
-        platform.touchUp(id);
+        asInput([&] { platform.touchUp(id); });
     } else if (cmd == "key") {
         if (!wantArgs(1, "a key name (back)")) return false;
         if (w[1] != "back") { error = "unknown key '" + w[1] + "' (only 'back')"; return false; }
-        platform.keyRelease(eng::KeyCode::Back);
+        asInput([&] { platform.keyRelease(eng::KeyCode::Back); });
     } else if (cmd == "background") {
         if (!wantArgs(0, "no arguments")) return false;
         platform.enterBackground();
+        // Nothing is shown while the game is away: what going there costs is no frame's.
+        if (impl_->recording) impl_->startFrameRecord();
     } else if (cmd == "foreground") {
         if (!wantArgs(0, "no arguments")) return false;
-        platform.enterForeground();
+        asInput([&] { platform.enterForeground(); });
     } else if (cmd == "set") {
         if (!wantArgs(3, "KEY bool|int VALUE")) return false;
         const std::string& key = w[1];
@@ -271,10 +356,10 @@ bool Runner::runLine(const std::string& rawLine, int /*lineNumber*/, std::ostrea
             if (w[3] == "true") value = 1;
             else if (w[3] == "false") value = 0;
             else if (!parseIntArg(w[3], value)) { error = "bad bool value '" + w[3] + "'"; return false; }
-            eng::UserDefault::getInstance()->setBoolForKey(key.c_str(), value != 0);
+            asInput([&] { eng::UserDefault::getInstance()->setBoolForKey(key.c_str(), value != 0); });
         } else if (w[2] == "int") {
             if (!parseIntArg(w[3], value)) { error = "bad int value '" + w[3] + "'"; return false; }
-            eng::UserDefault::getInstance()->setIntegerForKey(key.c_str(), value);
+            asInput([&] { eng::UserDefault::getInstance()->setIntegerForKey(key.c_str(), value); });
         } else {
             error = "type must be bool or int, not '" + w[2] + "'";
             return false;
@@ -293,7 +378,7 @@ bool Runner::runLine(const std::string& rawLine, int /*lineNumber*/, std::ostrea
         selectedTheme = theme;
         selectedCar = car;
         LevelNumber = level;
-        ScreenManager::onRace();
+        asInput([] { ScreenManager::onRace(); });
     } else if (cmd == "state") {
         if (!wantArgs(0, "no arguments")) return false;
         out << stateJson() << std::endl;

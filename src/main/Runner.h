@@ -30,6 +30,7 @@ struct Options {
     std::uint64_t seed = 1;
     double fps = 60.0;
     bool render = false;      ///< offscreen rendering, enabling `screenshot`
+    bool frameTimes = false;  ///< record every frame's wall time (see FrameTimes.h)
 };
 
 /// Draws the current frame into a PNG; set when offscreen rendering is available.
@@ -51,9 +52,12 @@ public:
     void setScreenshot(ScreenshotFn fn) { screenshot_ = std::move(fn); }
     /// Called after every frame the runner advances (offscreen rendering hooks in here).
     void setAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+    /// With `Options::frameTimes`, prints the frame-time summary of the frames advanced since launch.
+    void reportFrameTimes(std::ostream& out) const;
 
 private:
     void advanceFrames(long count);
+    template <class Call> void asInput(Call&& call);
     eng::Vec2 designToScreen(float x, float y) const;
     Options options_;
     struct Impl;

@@ -20,7 +20,7 @@ namespace {
 void usage(std::ostream& out) {
     out << "usage: critterdrive [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--offline] [--race T C L]\n"
            "       critterdrive --headless [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--fps N] [--offline]\n"
-           "                    [--render] [--script FILE|-]\n";
+           "                    [--render] [--frame-times] [--script FILE|-]\n";
 }
 
 std::string defaultAssets() {
@@ -43,6 +43,9 @@ void help(std::ostream& out) {
            "  --fps N         headless frames per second, 1 to 1000 (default 60)\n"
            "  --render        headless: draw frames offscreen so 'screenshot' works\n"
            "  --script FILE   headless: read commands from FILE ('-' is standard input, the default)\n"
+           "  --frame-times   headless: time every frame (its input handling and tick, store writes\n"
+           "                  included) and print the worst, p50/p99/p99.9 and a JSON summary to\n"
+           "                  stderr at exit\n"
            "  -h, --help      show this help and exit\n"
            "  --version       show the version and exit\n"
            "\n"
@@ -89,6 +92,8 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (arg == "--render") {
             options.render = true;
+        } else if (arg == "--frame-times") {
+            options.frameTimes = true;
         } else if (arg == "--offline") {
             offline = true;
         } else if (arg == "--size") {
@@ -147,6 +152,10 @@ int main(int argc, char** argv) {
 
     if (options.assetRoot.empty()) options.assetRoot = installedAssetRoot();
     installDesktopActivityStandIn(!offline);
+    if (!headless && options.frameTimes) {
+        std::cerr << "critterdrive: --frame-times is for the headless runner; the window has CRITTERDRIVE_PROBE\n";
+        return 2;
+    }
     if (headless && start.theme > 0) {
         std::cerr << "critterdrive: --race is for the window; the headless runner has the 'race' command\n";
         return 2;
@@ -177,5 +186,6 @@ int main(int argc, char** argv) {
     const int code = run.run(in, std::cout, std::cerr);
     eng::startup::mark("script run");
     eng::startup::total("main to the end of the script");
+    run.reportFrameTimes(std::cerr);
     return code;
 }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameHarness.h"
+#include "main/FrameTimes.h"
 
 namespace {
 
@@ -200,4 +201,20 @@ TEST(Runner, AStateLineReportsTheEffectsPlayedSinceTheLastOne) {
     EXPECT_NE(out[0].find("\"effects\": [\""), std::string::npos) << out[0];
     EXPECT_NE(out[1].find("\"effects\": []"), std::string::npos) << out[1];
     EXPECT_NE(out[2].find("\"effects\": [\""), std::string::npos) << out[2];
+}
+
+TEST(Runner, FrameTimesReportEveryFrameAndLeaveTheStateLinesAlone) {
+    const std::string script = "state\nwait 1\nset PhoneCoinValue int 42\ntap 512 384\nframes 9\nbackground\nforeground\nstate\n";
+    const auto plain = runGame("--seed 3", script);
+    const auto timed = runGame("--seed 3 --frame-times", script);
+    ASSERT_EQ(timed.exitCode, 0) << timed.err;
+    EXPECT_EQ(timed.out, plain.out);
+    EXPECT_EQ(plain.err.find("frame times:"), std::string::npos);
+    // 60 frames of the wait, the tap's one and 9 more; the launch frame is not one of them.
+    EXPECT_NE(timed.err.find("frame times: 70 frames"), std::string::npos) << timed.err;
+    const auto at = timed.err.find(runner::kFrameTimesJsonPrefix);
+    ASSERT_NE(at, std::string::npos) << timed.err;
+    const auto json = nlohmann::json::parse(lines(timed.err.substr(at + std::string(runner::kFrameTimesJsonPrefix).size()))[0]);
+    EXPECT_EQ(json["histogram"]["count"], 70);
+    EXPECT_EQ(json["slowest"].size(), runner::FrameTimes::kKept);
 }

@@ -5,11 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <thread>
+#include <utility>
 
 #include "Generator.h"
 #include "Minimize.h"
@@ -22,6 +25,8 @@ namespace monkey {
 namespace {
 constexpr long kFewestChunkEvents = 2000;
 constexpr long kMostChunkEvents = 10000;
+constexpr std::size_t kSlowestKept = 10;
+using Clock = std::chrono::steady_clock;
 
 // Seeds of the chunks: one stream per lane and chunk, the same for a campaign seed whatever the
 // number of jobs.
@@ -68,18 +73,55 @@ struct ChunkResult {
     std::map<std::string, long> sceneCounts;
     long flags = 0;
     long quiet = 0, back = 0, dialog = 0;
+    bool frameReport = false;
+    runner::FrameHistogram frames, writeFrames, foldFrames, cpuFrames;
+    std::vector<runner::FrameSample> slowest, busiest;
+    long backgroundFolds = 0;
 };
+
+// Adds a chunk's slowest frames to the campaign's, keeping the largest by `key`.
+void keepSlowest(std::vector<SlowFrame>& kept, const std::vector<runner::FrameSample>& found, std::uint64_t seed, int lane,
+                 int chunk, double (*key)(const runner::FrameSample&)) {
+    for (const auto& sample : found) kept.push_back(SlowFrame{sample, seed, lane, chunk});
+    std::sort(kept.begin(), kept.end(), [key](const SlowFrame& a, const SlowFrame& b) { return key(a.sample) > key(b.sample); });
+    if (kept.size() > kSlowestKept) kept.resize(kSlowestKept);
+}
+
+// The runner's frame-time report at the end of its stderr; false when there is none.
+bool readFrameReport(const std::string& stderrText, ChunkResult& r) {
+    std::istringstream in(stderrText);
+    const std::string prefix = runner::kFrameTimesJsonPrefix;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        try {
+            const auto json = nlohmann::json::parse(line.substr(prefix.size()));
+            r.frames = runner::FrameHistogram::fromJson(json.at("histogram"));
+            r.writeFrames = runner::FrameHistogram::fromJson(json.at("writeFrames"));
+            r.foldFrames = runner::FrameHistogram::fromJson(json.at("foldFrames"));
+            r.cpuFrames = runner::FrameHistogram::fromJson(json.at("cpu"));
+            r.slowest.clear();
+            r.busiest.clear();
+            for (const auto& s : json.at("slowest")) r.slowest.push_back(runner::sampleFromJson(s));
+            for (const auto& s : json.at("busiest")) r.busiest.push_back(runner::sampleFromJson(s));
+            r.backgroundFolds = json.value("backgroundFolds", 0L);
+            r.frameReport = true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return r.frameReport;
+}
 
 // One runner process driven line by line: the player sees each state line before it plays on.
 ChunkResult runChunk(const CampaignOptions& o, const std::string& laneDir, std::uint64_t seed, long budget,
-                     const ExtraKeys& extraKeys) {
+                     const ExtraKeys& extraKeys, std::optional<Clock::time_point> deadline) {
     ChunkResult r;
     Generator player(seed);
     std::mt19937_64 ending(seed ^ 0x5bd1e995u);
     Checker checker(extraKeys);
     checker.ignore(o.ignored);
     RunnerProcess runner;
-    RunnerCommand command{o.runner, laneDir + "/data", seed, "-", laneDir + "/stderr.txt"};
+    RunnerCommand command{o.runner, laneDir + "/data", seed, "-", laneDir + "/stderr.txt", o.frameTimes};
     if (!runner.start(command, &r.startError)) return r;
 
     View view;
@@ -110,7 +152,8 @@ ChunkResult runChunk(const CampaignOptions& o, const std::string& laneDir, std::
     };
 
     bool going = play(Unit{{"state"}});
-    while (going && r.events < budget && !(view.known && view.scene.empty())) going = play(player.next(view));
+    auto timeLeft = [&] { return !deadline || Clock::now() < *deadline; };
+    while (going && r.events < budget && timeLeft() && !(view.known && view.scene.empty())) going = play(player.next(view));
     if (going && !(view.known && view.scene.empty()) && std::uniform_real_distribution<double>(0, 1)(ending) < o.refusalShare)
         going = play(player.refusedLine());
     runner.closeInput();
@@ -118,7 +161,9 @@ ChunkResult runChunk(const CampaignOptions& o, const std::string& laneDir, std::
         if (const auto last = runner.readLine(o.timeoutSeconds)) checker.finalState(*last);
     }
     const auto status = runner.timedOut() ? runner.wait(0) : runner.wait(o.timeoutSeconds);
-    checker.finish(runner.timedOut() ? std::nullopt : status, runner.stderrText());
+    const std::string stderrText = runner.stderrText();
+    checker.finish(runner.timedOut() ? std::nullopt : status, stderrText);
+    if (o.frameTimes) readFrameReport(stderrText, r);
     r.failure = checker.failure();
     r.first = checker.firstState();
     r.last = checker.lastState();
@@ -192,8 +237,10 @@ std::optional<Failure> replay(const CampaignOptions& o, const Script& script, st
 CampaignReport runCampaign(const CampaignOptions& o) {
     CampaignReport report;
     const int lanes = std::max(1, o.lanes);
-    const long perLane = std::max(1L, (o.events + lanes - 1) / lanes);
+    const bool timed = o.minutes > 0;
+    const long perLane = timed ? std::numeric_limits<long>::max() / 2 : std::max(1L, (o.events + lanes - 1) / lanes);
     long chunkEvents = o.chunkEvents;
+    if (chunkEvents <= 0 && timed) chunkEvents = kMostChunkEvents;
     if (chunkEvents <= 0) {
         // At least two chunks per lane, so every lane checks what one run leaves for the next.
         const long chunks = std::max(2L, (perLane + kMostChunkEvents - 1) / kMostChunkEvents);
@@ -207,6 +254,9 @@ CampaignReport runCampaign(const CampaignOptions& o) {
     std::atomic<long> events{0};
     std::atomic<int> processes{0};
     const auto start = std::chrono::steady_clock::now();
+    std::optional<Clock::time_point> deadline;
+    if (timed)
+        deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.minutes * 60.0));
 
     auto laneWork = [&] {
         for (int lane; (lane = nextLane++) < lanes;) {
@@ -216,9 +266,9 @@ CampaignReport runCampaign(const CampaignOptions& o) {
             std::optional<ChunkResult> previous;
             std::uint64_t previousSeed = 0;
             long done = 0;
-            for (int chunk = 0; done < perLane; ++chunk) {
+            for (int chunk = 0; done < perLane && (!deadline || Clock::now() < *deadline); ++chunk) {
                 const std::uint64_t seed = chunkSeed(o.seed, lane, chunk);
-                ChunkResult r = runChunk(o, dir, seed, std::min(chunkEvents, perLane - done), extra);
+                ChunkResult r = runChunk(o, dir, seed, std::min(chunkEvents, perLane - done), extra, deadline);
                 ++processes;
                 done += std::max(1L, r.events);
                 events += r.events;
@@ -242,6 +292,20 @@ CampaignReport runCampaign(const CampaignOptions& o) {
                     report.backChecks += r.back;
                     report.dialogChecks += r.dialog;
                     if (handover) ++report.storeHandovers;
+                    if (o.frameTimes) {
+                        if (!r.frameReport) {
+                            ++report.missingFrameReports;
+                        } else {
+                            ++report.frameReports;
+                            report.frames.merge(r.frames);
+                            report.writeFrames.merge(r.writeFrames);
+                            report.foldFrames.merge(r.foldFrames);
+                            report.cpuFrames.merge(r.cpuFrames);
+                            report.backgroundFolds += r.backgroundFolds;
+                            keepSlowest(report.slowest, r.slowest, seed, lane, chunk, runner::wallOf);
+                            keepSlowest(report.busiest, r.busiest, seed, lane, chunk, runner::cpuOf);
+                        }
+                    }
                 }
                 if (r.failure) {
                     // What a failure left behind (a negative balance, an unreadable key) would
@@ -331,6 +395,43 @@ CampaignReport runCampaign(const CampaignOptions& o) {
     return report;
 }
 
+// The frames of every runner: percentiles, how many were slow, the slowest with their chunks.
+static void printFrameTimes(const CampaignReport& report, std::ostream& out) {
+    const auto& h = report.frames;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "monkey: frame times of %llu frames from %d runner reports%s: p50 %.3f ms, p99 %.3f ms, p99.9 %.3f ms, "
+                  "p99.99 %.3f ms\n",
+                  static_cast<unsigned long long>(h.count()), report.frameReports,
+                  report.missingFrameReports ? (" (" + std::to_string(report.missingFrameReports) + " runs without one)").c_str() : "",
+                  h.percentileMs(50), h.percentileMs(99), h.percentileMs(99.9), h.percentileMs(99.99));
+    out << line;
+    out << "monkey: frames at least";
+    const double edges[] = {0.1, 0.25, 0.5, 1, 2, 4, 8, 16.7, 33.3};
+    for (double ms : edges) out << " " << ms << " ms: " << h.countAtLeast(ms) << ";";
+    out << "\n";
+    for (const auto& [name, part] : {std::pair<const char*, const runner::FrameHistogram*>{"with a store write", &report.writeFrames},
+                                     {"with a log fold on the frame path", &report.foldFrames}}) {
+        std::snprintf(line, sizeof line, "monkey: %llu frames %s: p50 %.3f ms, p99 %.3f ms, p99.9 %.3f ms; %llu over 16.7 ms\n",
+                      static_cast<unsigned long long>(part->count()), name, part->percentileMs(50), part->percentileMs(99),
+                      part->percentileMs(99.9), static_cast<unsigned long long>(part->countAtLeast(16.7)));
+        out << line;
+    }
+    out << "monkey: log folds off the frames (the store's own thread): " << report.backgroundFolds << "\n";
+    const auto& c = report.cpuFrames;
+    std::snprintf(line, sizeof line, "monkey: CPU time of those frames: p50 %.3f ms, p99 %.3f ms, p99.9 %.3f ms, p99.99 %.3f ms; %llu over 16.7 ms\n",
+                  c.percentileMs(50), c.percentileMs(99), c.percentileMs(99.9), c.percentileMs(99.99),
+                  static_cast<unsigned long long>(c.countAtLeast(16.7)));
+    out << line;
+    for (const auto& [title, list] : {std::pair<const char*, const std::vector<SlowFrame>*>{"worst frame", &report.slowest},
+                                      {"most CPU", &report.busiest}})
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const SlowFrame& f = (*list)[i];
+            out << "monkey: " << (i == 0 ? std::string(title) + " " : "  then ") << runner::describe(f.sample) << " (lane "
+                << f.lane << " chunk " << f.chunk << ", runner seed " << f.seed << ")\n";
+        }
+}
+
 void printReport(const CampaignOptions& o, const CampaignReport& report, std::ostream& out) {
     out << "monkey: " << report.events << " events in " << report.processes << " runner processes (" << o.lanes
         << " lanes, seed " << o.seed << "), " << report.seconds << " s: "
@@ -341,6 +442,7 @@ void printReport(const CampaignOptions& o, const CampaignReport& report, std::os
     out << "monkey: checks: " << report.quietChecks << " quiet seconds, " << report.backChecks
         << " back keys after a quiet spell, " << report.dialogChecks << " exit dialogs, " << report.storeHandovers
         << " stores handed to the next run\n";
+    if (o.frameTimes) printFrameTimes(report, out);
     if (report.repros.empty()) {
         out << "monkey: no failures\n";
         return;

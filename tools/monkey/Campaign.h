@@ -13,6 +13,7 @@
 
 #include "Checker.h"
 #include "Script.h"
+#include "main/FrameTimes.h"
 
 namespace monkey {
 
@@ -26,6 +27,8 @@ struct CampaignOptions {
     long chunkEvents = 0;      ///< commands per runner process (0: from events and lanes, 2,000-10,000)
     double refusalShare = 0.3; ///< share of chunks that end on a line the runner must refuse
     double timeoutSeconds = 60;///< longest wait for one answer of the runner
+    double minutes = 0;        ///< when above 0, play for this long instead of `events` commands
+    bool frameTimes = false;   ///< collect the runners' frame-time reports
     bool minimize = true;
     int minimizeTrials = 400;  ///< runs spent shrinking each failure kind
     std::set<FailureKind> ignored; ///< kinds passed over
@@ -40,6 +43,13 @@ struct Found {
     int lane = 0, chunk = 0;
 };
 
+/// A frame of some runner process, with the chunk it came from.
+struct SlowFrame {
+    runner::FrameSample sample;
+    std::uint64_t seed = 0;
+    int lane = 0, chunk = 0;
+};
+
 struct CampaignReport {
     long events = 0;
     int processes = 0;
@@ -49,6 +59,13 @@ struct CampaignReport {
     long quietChecks = 0, backChecks = 0, dialogChecks = 0, storeHandovers = 0;
     std::map<std::string, long> sceneCounts;  ///< state lines by scene
     std::vector<Found> found;
+    runner::FrameHistogram frames;    ///< every runner's frames, with frame times on
+    runner::FrameHistogram writeFrames, foldFrames;  ///< those that wrote to the store, folded its log
+    runner::FrameHistogram cpuFrames; ///< every frame by its CPU time
+    std::vector<SlowFrame> slowest;   ///< the slowest of them, slowest first
+    std::vector<SlowFrame> busiest;   ///< those of the most CPU time, most first
+    int frameReports = 0, missingFrameReports = 0;
+    long backgroundFolds = 0;         ///< log folds the runners' stores did off the frames
     struct Repro {
         FailureKind kind;
         int count = 0;           ///< times the kind was seen

@@ -67,6 +67,7 @@ bool RunnerProcess::start(const RunnerCommand& command, std::string* error) {
     const std::string seed = std::to_string(command.seed);
     std::vector<std::string> args = {command.runner, "--headless", "--data", command.dataDir,
                                      "--seed", seed, "--script", command.script};
+    if (command.frameTimes) args.push_back("--frame-times");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -16,6 +16,7 @@ struct RunnerCommand {
     std::uint64_t seed = 1;
     std::string script = "-";  ///< a file, or "-" for the pipe
     std::string stderrFile;
+    bool frameTimes = false;  ///< ask it for its frame-time report (at the end of its stderr)
 };
 
 class RunnerProcess {

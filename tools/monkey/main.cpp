@@ -1,7 +1,7 @@
 // critterdrive_monkey: the seeded random player's command line.
 //   critterdrive_monkey --runner PATH [--events N] [--seed N] [--jobs N] [--lanes N]
 //                       [--chunk N] [--out DIR] [--trials N] [--no-minimize] [--timeout S]
-//                       [--ignore KIND,KIND...]
+//                       [--ignore KIND,KIND...] [--minutes N] [--frame-times]
 //   critterdrive_monkey --runner PATH [--seed N] [--out DIR] --replay FILE...
 // The second form replays repro scripts on fresh settings folders under the same checks.
 // Exit 0 when the campaign found nothing, 1 when it found failures, 2 on bad arguments.
@@ -20,6 +20,9 @@ namespace {
 void usage(std::ostream& out) {
     out << "usage: critterdrive_monkey --runner PATH [--events N] [--seed N] [--jobs N] [--lanes N] [--chunk N]\n"
            "                           [--out DIR] [--trials N] [--no-minimize] [--timeout S] [--ignore KIND,...]\n"
+           "                           [--minutes N] [--frame-times]\n"
+           "  --minutes N     play for N minutes (whole lanes of chunks, as many as fit) instead of --events\n"
+           "  --frame-times   have every runner time its frames; print the worst, p99.9 and a histogram\n"
            "       critterdrive_monkey --runner PATH [--seed N] [--out DIR] --replay FILE...\n";
 }
 
@@ -68,6 +71,10 @@ int main(int argc, char** argv) {
             for (++i; i < argc; ++i) replays.push_back(argv[i]);
             break;
         }
+        if (arg == "--frame-times") {
+            o.frameTimes = true;
+            continue;
+        }
         if (arg == "--no-minimize") {
             o.minimize = false;
             continue;
@@ -107,6 +114,7 @@ int main(int argc, char** argv) {
         else if (arg == "--chunk") o.chunkEvents = long(n);
         else if (arg == "--trials") o.minimizeTrials = int(n);
         else if (arg == "--timeout") o.timeoutSeconds = double(n);
+        else if (arg == "--minutes") o.minutes = double(n);
         else {
             usage(std::cerr);
             return 2;

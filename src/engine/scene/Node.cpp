@@ -87,6 +87,8 @@ void Node::attachChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->arrival_ = nextArrival_++;
     if (!children_.empty() && children_.back()->localZOrder_ > localZOrder) childrenDirty_ = true;
+    if (children_.empty() && parent_) parent_->branches_.push_back(this);
+    if (!child->children_.empty()) branches_.push_back(child);
     children_.push_back(child);
     if (running_) child->onEnter();
 }
@@ -112,6 +114,8 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (child->parent_ != this) return;
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
+    if (!child->children_.empty()) std::erase(branches_, child);
+    if (children_.empty() && parent_) std::erase(parent_->branches_, this);
     child->parent_ = nullptr;
     // The parent's reference goes to the pool: the child outlives any call-back that removed it.
     child->autorelease();
@@ -337,10 +341,10 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentTransform, std
 void Node::arrangeForVisit() {
     if (!visible_) return;
     sortChildren();
-    // Leaves (most of a course's hundreds of coins) have nothing to arrange. A transition is
-    // only ever the running scene, never a child, so its own override is not skipped.
-    for (Node* child : children_)
-        if (!child->children_.empty()) child->arrangeForVisit();
+    // Leaves (most of a course's hundreds of coins) have nothing to arrange, and each node's
+    // order is its own, so the walk takes only the branches, in any order. A transition is only
+    // ever the running scene, never a child, so its own override is not skipped.
+    for (Node* child : branches_) child->arrangeForVisit();
 }
 
 void Node::visitContents(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) {

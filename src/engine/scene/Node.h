@@ -201,6 +201,9 @@ private:
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
+    // The children that have children of their own, in no particular order: all that
+    // arrangeForVisit has to walk into, so the hundreds of leaves of a course are never touched.
+    std::vector<Node*> branches_;
     mutable bool childrenDirty_ = false;
     unsigned arrival_ = 0;
     unsigned nextArrival_ = 0;

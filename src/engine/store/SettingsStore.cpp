@@ -15,6 +15,12 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#ifndef __EMSCRIPTEN__
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "engine/base/Log.h"
 
@@ -27,9 +33,13 @@ constexpr const char* kTag = "store";
 constexpr const char* kFileName = "settings.db";
 constexpr std::uint32_t kApplicationId = 0x43524456;  // "CRDV"
 constexpr std::int32_t kSchemaVersion = 1;
-// A log this long (about 8 MiB of 4 KiB pages) is folded by the set that grew it, even though
+// A log this long (about 12 MiB of 4 KiB pages) is folded by the set that grew it, even though
 // that set then pays for the checkpoint: a game that calls checkpoint() never gets this far.
-constexpr int kMaxLogFrames = 2000;
+constexpr int kMaxLogFrames = 3000;
+// A scene change folds a log of this many pages (about 4 MiB, where SQLite's own checkpoint
+// would fold it inside a set) or more; shorter ones wait for a later one. Folds come seldom so:
+// a set made while one syncs the disk can wait for the file system's journal.
+constexpr int kFoldLogFrames = 1000;
 constexpr int kTypeBool = 1;
 constexpr int kTypeInt = 2;
 // Files SQLite keeps beside a database; they belong to it and move with it.
@@ -237,6 +247,17 @@ void syncFolder(const std::string& dir) {
     ::close(fd);
 }
 
+// Flushes a file's bytes to the disk; false (errno set) when that fails.
+bool syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
 // Builds an empty store beside `file` and renames it into place, so `file` never exists half-made.
 bool createFresh(const std::string& file, std::string& error) {
     const std::string scratch = file + ".new";
@@ -252,8 +273,12 @@ bool createFresh(const std::string& file, std::string& error) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
+        // No journal and no syncs while it is built: a scratch file that does not come out
+        // whole is thrown away, and a whole one is synced once below before it is renamed into
+        // place (two rollback-journal transactions would sync it eight times).
         const std::string sql =
-            "PRAGMA synchronous=FULL;"
+            "PRAGMA journal_mode=OFF;"
+            "PRAGMA synchronous=OFF;"
             "BEGIN;"
             "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
             " value INTEGER NOT NULL) WITHOUT ROWID;"
@@ -274,6 +299,10 @@ bool createFresh(const std::string& file, std::string& error) {
             rc = SQLITE_IOERR;
             error = "journal not folded into the file";
         }
+    if (rc == SQLITE_OK && !syncFile(scratch)) {
+        rc = SQLITE_IOERR;
+        error = std::string("cannot sync: ") + std::strerror(errno);
+    }
     if (rc == SQLITE_OK && std::rename(scratch.c_str(), file.c_str()) != 0) {
         rc = SQLITE_IOERR;
         error = std::strerror(errno);
@@ -473,7 +502,108 @@ bool SettingsStore::loadReadOnly(const std::string& file) {
     return ok;
 }
 
+#ifndef __EMSCRIPTEN__
+// Folds the log on a thread of its own through its own connection to the file, so that a
+// checkpoint's fsyncs never hold up the thread that plays. Requests made while it works are
+// taken together by one more fold. A passive checkpoint takes no lock a set needs for long.
+class SettingsStore::LogFolder {
+public:
+    /// Null when the second connection cannot be opened.
+    static std::unique_ptr<LogFolder> start(const std::string& file) {
+        if (!sqlite3_threadsafe()) return nullptr;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return nullptr;
+        }
+        exec(db, "PRAGMA synchronous=NORMAL;");
+        return std::unique_ptr<LogFolder>(new LogFolder(db));
+    }
+    ~LogFolder() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        sqlite3_close(db_);
+    }
+    void request() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            ++requested_;
+        }
+        wake_.notify_all();
+    }
+    void await() {
+        std::unique_lock<std::mutex> hold(lock_);
+        doneWake_.wait(hold, [&] { return done_ == requested_; });
+    }
+    long folds() const { return folds_.load(std::memory_order_relaxed); }
+
+private:
+    explicit LogFolder(sqlite3* db) : db_(db), thread_([this] { run(); }) {}
+    void run() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            wake_.wait(hold, [&] { return stopping_ || requested_ != done_; });
+            // Closing folds the log anyway (the game's connection is the last one out).
+            if (stopping_) break;
+            const long taken = requested_;
+            hold.unlock();
+            foldWhole();
+            hold.lock();
+            done_ = taken;
+            doneWake_.notify_all();
+        }
+        done_ = requested_;
+        doneWake_.notify_all();
+    }
+
+    // The log starts over only at a set that finds it wholly copied, so sets made while a pass
+    // ran are copied by another pass or two, short ones; a game setting keys without a pause
+    // would keep it going, hence the limit.
+    // A pass that finds the log's index in the middle of a set's commit gives up at once (a
+    // passive fold waits for nobody); it is tried again a millisecond later.
+    void foldWhole() {
+        constexpr int kMostPasses = 8;
+        int lastLogged = -1;
+        for (int pass = 0; pass < kMostPasses; ++pass) {
+            int logged = 0, copied = 0;
+            const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+            if ((rc & 0xff) == SQLITE_BUSY) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (rc != SQLITE_OK) return;
+            // A pass that found nothing new and copied it all: no set came during the last one.
+            if (copied >= logged && logged == lastLogged) break;
+            lastLogged = logged;
+        }
+        folds_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    sqlite3* db_;
+    std::mutex lock_;
+    std::condition_variable wake_, doneWake_;
+    long requested_ = 0, done_ = 0;
+    bool stopping_ = false;
+    std::atomic<long> folds_{0};
+    std::thread thread_;  // last: it starts once everything above is ready
+};
+#else
+// The browser has no threads: checkpoint() always folds on the spot.
+class SettingsStore::LogFolder {
+public:
+    static std::unique_ptr<LogFolder> start(const std::string&) { return nullptr; }
+    void request() {}
+    void await() {}
+    long folds() const { return 0; }
+};
+#endif
+
 void SettingsStore::closeDb() {
+    folder_.reset();
     sqlite3_finalize(upsert_);
     upsert_ = nullptr;
     sqlite3_close(db_);
@@ -526,6 +656,7 @@ int SettingsStore::writeUnsaved() {
         sqlite3_reset(upsert_);
     }
     if (batch && rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+    if (rc == SQLITE_OK) ++activity_.writes;
     if (rc != SQLITE_OK) {
         lastError_ = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
@@ -545,6 +676,7 @@ bool SettingsStore::foldLog(bool always) {
     }
     foldFailedAt_.reset();
     logFrames_ = 0;
+    ++activity_.folds;
     return true;
 }
 
@@ -553,14 +685,36 @@ int SettingsStore::onCommit(void* self, sqlite3*, const char*, int logFrames) {
     return SQLITE_OK;
 }
 
-void SettingsStore::checkpoint() {
+void SettingsStore::checkpoint(Fold when) {
     if (!db_) return;
     if (!unsaved_.empty()) saveUnsaved(true);
+    if (logFrames_ == 0 || (when == Fold::WhenLong && logFrames_ < kFoldLogFrames)) return;
+    if (!folder_ && !folderFailed_) {
+        folder_ = LogFolder::start(path_);
+        folderFailed_ = !folder_;
+    }
+    if (folder_) {
+        // The next commit reports the log's real length again, folded or not.
+        folder_->request();
+        logFrames_ = 0;
+        return;
+    }
     // Restarted rather than cut to nothing: the next sets then overwrite the log's pages in place,
     // cheaper than growing the file again. Closing the store removes the log anyway.
-    if (logFrames_ > 0 &&
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK)
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK) {
         logFrames_ = 0;
+        ++activity_.folds;
+    }
+}
+
+void SettingsStore::awaitCheckpoint() {
+    if (folder_) folder_->await();
+}
+
+SettingsStore::Activity SettingsStore::activity() const {
+    Activity now = activity_;
+    now.backgroundFolds = folder_ ? folder_->folds() : 0;
+    return now;
 }
 
 void SettingsStore::saveUnsaved(bool foldAlways) {

@@ -11,9 +11,15 @@
 //   - synchronous=FULL would also survive a power cut or kernel crash, at about 240 us a set
 //     (an fsync each). Losing the last few changes on power loss is the accepted trade.
 //   - SQLite's checksummed log, recovery and integrity check give damage detection for free.
-//   - Folding the log back into the file (a checkpoint, a few ms with its fsyncs) never
-//     happens inside a set: SQLite's automatic one is off and the game calls checkpoint() at
-//     a scene change. Only a log past about 8 MiB, which a game that calls it never reaches,
+//   - Folding the log back into the file (a checkpoint: a millisecond or two of work and two
+//     fsyncs, which on a busy disk take tens of ms) never happens inside a set: SQLite's
+//     automatic one is off and the game calls checkpoint() at a scene change, which hands the
+//     fold, once the log holds a thousand pages, to a thread of the store's own with a
+//     second connection to the file. That fold is
+//     passive: it never waits for the game's connection nor makes a set wait, sets go on being
+//     committed to the log meanwhile, and the first set after a fold that copied everything
+//     starts the log over. Where there are no threads (the browser) checkpoint() folds on the
+//     spot. Only a log past about 12 MiB, which a game that calls checkpoint() never reaches,
 //     is folded by the set that grows it that far.
 //
 // File layout
@@ -106,10 +112,24 @@ public:
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
 
-    /// Folds the write-ahead log back into the file so that it starts over, and retries unsaved keys. It
-    /// costs a few milliseconds (fsyncs), so call it where nothing animates, such as a scene change;
-    /// closing does it too. Sets never fold the log themselves and stay durable without this call.
-    void checkpoint();
+    /// When checkpoint() folds the log: once it holds a thousand pages (a scene change: every fold
+    /// is two fsyncs, which slow the sets made meanwhile), or whenever it holds any (going away).
+    enum class Fold { WhenLong, Always };
+    /// Retries unsaved keys and has the write-ahead log folded back into the file so that it starts
+    /// over: on the store's own thread where there are threads (returning at once), else on the spot
+    /// (a few milliseconds with its fsyncs). Call it at a scene change; closing folds the log too.
+    /// Sets never fold the log themselves and stay durable without this call.
+    void checkpoint(Fold when = Fold::WhenLong);
+    /// Waits until the folds checkpoint() handed to the store's thread are done (tests and tools).
+    void awaitCheckpoint();
+
+    /// What the store has done to its file so far, for telling which frames paid for it.
+    struct Activity {
+        long writes = 0;  ///< transactions committed by sets (one each, or one for a retried batch)
+        long folds = 0;   ///< times the calling thread folded the write-ahead log back into the file
+        long backgroundFolds = 0;  ///< folds the store's own thread has finished
+    };
+    Activity activity() const;
 
     /// Every stored key, sorted by key.
     std::vector<Entry> entries() const;
@@ -117,6 +137,7 @@ public:
     const std::string& path() const;
 
 private:
+    class LogFolder;
     struct Value {
         Type type;
         int value;
@@ -142,6 +163,9 @@ private:
     bool saveFailing_ = false;
     std::string lastError_;  // why the latest write failed
     int logFrames_ = 0;      // pages in the write-ahead log since it was last emptied
+    Activity activity_;
+    std::unique_ptr<LogFolder> folder_;  // the thread that folds the log, from the first checkpoint()
+    bool folderFailed_ = false;          // it could not be started: checkpoint() folds on the spot
     std::optional<std::chrono::steady_clock::time_point> foldFailedAt_;
 };
 

@@ -92,6 +92,51 @@ TEST_F(SceneGraph, FramesWithoutDrawingQueueNothingAndLeaveTheTreeAsDrawingWould
     EXPECT_TRUE(director()->isDrawing());
 }
 
+// Such frames walk only into nodes with children: a leaf that grows children, a node emptied
+// and filled again and a branch moved under another parent are all still put in order.
+TEST_F(SceneGraph, FramesWithoutDrawingArrangeBranchesThatGrewEmptiedOrMoved) {
+    eng::Scene* scene = runNewScene();
+    director()->setDrawing(false);
+    std::vector<const Node*> exits;
+    auto kid = [&](Node* parent, int z) {
+        auto* k = new ExitNoter(exits);
+        k->init();
+        k->autorelease();
+        parent->addChild(k, z);
+        return static_cast<const Node*>(k);
+    };
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* deep = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    const Node* b0 = kid(b, 0);
+    b->addChild(deep);
+    frames(1);
+
+    kid(a, 1);
+    kid(a, 0);
+    a->removeAllChildren();
+    const Node* a3 = kid(a, 3);
+    const Node* aLow = kid(a, -2);
+    const Node* d4 = kid(deep, 4);
+    const Node* d1 = kid(deep, 1);
+    b->retain();
+    scene->removeChild(b);
+    a->addChild(b, 9);
+    b->release();
+    const Node* b7 = kid(b, 7);
+    const Node* bLow = kid(b, -1);
+    frames(1);
+
+    exits.clear();
+    deep->removeAllChildren();
+    EXPECT_EQ(exits, (std::vector<const Node*>{d1, d4}));
+    exits.clear();
+    a->removeAllChildren();
+    EXPECT_EQ(exits, (std::vector<const Node*>{aLow, a3, bLow, b0, b7}));
+}
+
 TEST_F(SceneGraph, OpacityMultipliesDownTheTreeAndHiddenBranchesDrawNothing) {
     eng::Scene* scene = runNewScene();
     Sprite* parent = Sprite::create(kPic100x40);

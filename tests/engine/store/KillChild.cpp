@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         store->setInt("seq", i);
         if (!send(i)) return 1;
         // Folding the log now and then, as a scene change does, so that kills land inside it too.
-        if (i % 64 == 0) store->checkpoint();
+        if (i % 64 == 0) store->checkpoint(eng::SettingsStore::Fold::Always);
     }
     return 0;
 }

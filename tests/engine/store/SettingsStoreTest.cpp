@@ -154,14 +154,58 @@ TEST_F(StoreTest, SetsLeaveFoldingTheLogToCheckpointAndAnOverlongLogIsFoldedAnyw
     EXPECT_EQ(readFile(file()), before) << "a set folded the log into the file";
 
     store->checkpoint();
+    store->awaitCheckpoint();
     EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 1500);
     const auto logSize = fs::file_size(file() + "-wal");
     for (int i = 1; i <= 100; ++i) store->setInt("PhoneCoinValue", i);
     EXPECT_EQ(fs::file_size(file() + "-wal"), logSize) << "the log starts over after a checkpoint";
 
     // A game that never calls checkpoint() still gets a bounded log.
-    for (int i = 1; i <= 2500; ++i) store->setInt("PhoneCoinValue", i);
-    EXPECT_LT(fs::file_size(file() + "-wal"), 2100u * 4096);
+    for (int i = 1; i <= 3500; ++i) store->setInt("PhoneCoinValue", i);
+    EXPECT_LT(fs::file_size(file() + "-wal"), 3100u * 4096);
+    EXPECT_TRUE(storeLines().empty()) << joinedLines();
+}
+
+// The fold runs on the store's own thread: sets go on meanwhile, none is lost or reordered, the
+// calling thread never folds, and the log keeps starting over.
+TEST_F(StoreTest, CheckpointsFoldOnTheStoresThreadWhileSetsGoOn) {
+    {
+        auto store = SettingsStore::open(dir.path());
+        // Scene changes: a short log is left for later; a long one is handed over and folded
+        // while a few sets go on.
+        store->setInt("PhoneCoinValue", 1);
+        store->checkpoint();
+        store->awaitCheckpoint();
+        EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), -1) << "a short log was folded at a scene change";
+        for (int round = 1; round <= 10; ++round) {
+            for (int i = 0; i < 1100; ++i) store->setInt("slot" + std::to_string(i % 8), round * 10000 + i);
+            store->checkpoint();
+            for (int i = 0; i < 3; ++i) store->setInt("PhoneCoinValue", round * 3 + i);
+            store->awaitCheckpoint();
+        }
+        store->checkpoint(SettingsStore::Fold::Always);
+        store->awaitCheckpoint();
+        EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 32) << "a fold with no set under way copies the whole log";
+        // A fold that raced a set leaves the log to grow until the next one; this one did not.
+        const auto logSize = fs::file_size(file() + "-wal");
+        for (int i = 0; i < 100; ++i) store->setInt("slot0", i);
+        EXPECT_EQ(fs::file_size(file() + "-wal"), logSize) << "the log did not start over";
+        const auto activity = store->activity();
+        EXPECT_EQ(activity.folds, 0) << "the playing thread folded the log";
+        EXPECT_GE(activity.backgroundFolds, 9) << "a fold may give way to a set now and then, not often";
+        EXPECT_EQ(activity.writes, 1 + 10 * 1103 + 100);
+        // Sets without a pause through many folds (a log that then never finds a moment to start
+        // over is folded by a set once it is very long): none is lost.
+        for (int i = 1; i <= 2000; ++i) {
+            store->setInt("PhoneCoinValue", i);
+            if (i % 50 == 0) store->checkpoint(SettingsStore::Fold::Always);
+        }
+        store->setInt("PhoneCoinValue", 3001);
+        store->checkpoint(SettingsStore::Fold::Always);  // still running, or not even begun, when the store closes
+    }
+    EXPECT_FALSE(fs::exists(file() + "-wal")) << "closing folds and removes the log";
+    EXPECT_EQ(valueInFileAlone(file(), "PhoneCoinValue"), 3001);
+    EXPECT_EQ(valueInFileAlone(file(), "slot7"), 101095);
     EXPECT_TRUE(storeLines().empty()) << joinedLines();
 }
 
