@@ -729,8 +729,8 @@ void GlRenderer::submitRecorded() {
             drawVertices(opaqueVertices_.data() + first, std::min(kMaxQuads * 4, opaqueVertices_.size() - first),
                          texture);
     }
-    useProgram(program_, programMvp_);
     // Blended pictures in the queue's order over that, each where nothing opaque in front of it is.
+    // A call whose pictures are all white and unfaded takes the texel-only shader too.
     glDepthMask(GL_FALSE);
     setBlend(true);
     for (std::size_t i = 0; i < runs_.size();) {
@@ -740,6 +740,7 @@ void GlRenderer::submitRecorded() {
             continue;
         }
         if (run.strip) {
+            useProgram(plainProgram_, plainMvp_);
             submitStrip(*run.strip, run.texture, run.z);
             ++i;
             continue;
@@ -754,11 +755,17 @@ void GlRenderer::submitRecorded() {
             opaqueVertices_.insert(opaqueVertices_.end(), frameVertices_.begin() + std::ptrdiff_t(next.first),
                                    frameVertices_.begin() + std::ptrdiff_t(next.first + next.count));
         }
+        const bool white = std::all_of(opaqueVertices_.begin(), opaqueVertices_.end(), [](const Vertex& x) {
+            return x.r == 255 && x.g == 255 && x.b == 255 && x.a == 255;
+        });
+        if (white) useProgram(plainProgram_, plainMvp_);
+        else useProgram(program_, programMvp_);
         for (std::size_t first = 0; first < opaqueVertices_.size(); first += kMaxQuads * 4)
             drawVertices(opaqueVertices_.data() + first, std::min(kMaxQuads * 4, opaqueVertices_.size() - first),
                          run.texture);
         i = j;
     }
+    useProgram(program_, programMvp_);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 }
