@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <atomic>
 #include <cstdio>
@@ -92,6 +93,10 @@ SdlPlatform::SdlPlatform(const Options& options)
     const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool x11 = !driver || !*driver || SDL_strcasecmp(driver, "x11") == 0;
     driverWarmup_.begin(!x11 || SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE));
+    // X11's input method reads the locale's whole compose table (about 15 ms) when the video starts.
+    // It only turns key sequences into typed text, and the game takes no typed text: keys arrive
+    // as key events either way. A table the player chose is left alone.
+    if (x11) setenv("XCOMPOSEFILE", "/dev/null", 0);
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!videoReady_) {
         error_ = std::string("SDL video: ") + SDL_GetError();
