@@ -419,33 +419,35 @@ TEST_F(GlRendererTest, LabelsShareThePicturesPageAndKeepTheirPixelsAsTheirTextCh
     EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
 }
 
-// Pictures placed while the last screen's held most of a page spill onto a second one; from the
-// new screen's second frame on they are packed onto one page, with the same pixels.
+// Pictures placed while the last screen's held the pages spill over several; from the new screen's
+// second frame on they are packed onto one page, with the same pixels.
 TEST_F(GlRendererTest, AScreenDrawnFromSeveralPagesIsPackedOntoOneFromItsSecondFrame) {
-    // Pictures of the largest size a page takes, one to a shelf, so three fill most of a page.
-    for (const char* name : {"a1.png", "a2.png", "a3.png"}) assets.solidPng(name, 1024, 1024, kBlue);
-    assets.solidPng("b1.png", 1024, 1000, kRed);
-    assets.solidPng("b2.png", 1024, 1000, kGreen);
+    // Pictures of the largest size a page takes, one to a shelf: the last screen's three, packed
+    // after its first frame, take most of the tall second page, so the next screen's spill onto
+    // the small first one.
+    const std::vector<std::string> last = {"a1.png", "a2.png", "a3.png"}, next = {"b1.png", "b2.png", "b3.png"};
+    for (const std::string& name : last) assets.solidPng(name, 1024, 1024, kBlue);
+    const Color4B colours[3] = {kRed, kGreen, kYellow};
+    for (int i = 0; i < 3; ++i) assets.solidPng(next[std::size_t(i)], 1024, 1000, colours[i]);
     start(Size(320, 240));
-    for (int i = 0; i < 3; ++i) sprite(i == 0 ? "a1.png" : i == 1 ? "a2.png" : "a3.png", Vec2(60 + 100 * i, 120))
-                                    ->setScale(0.05f);
+    for (int i = 0; i < 3; ++i) sprite(last[std::size_t(i)], Vec2(60.0f + 100.0f * float(i), 120))->setScale(0.05f);
+    frame();
     frame();
 
-    Scene* next = Scene::create();
-    for (int i = 0; i < 2; ++i) {
-        Sprite* s = Sprite::create(i == 0 ? "b1.png" : "b2.png");
-        s->setPosition(Vec2(100 + 120 * i, 120));
+    Scene* screen = Scene::create();
+    for (int i = 0; i < 3; ++i) {
+        Sprite* s = Sprite::create(next[std::size_t(i)]);
+        s->setPosition(Vec2(60.0f + 100.0f * float(i), 120));
         s->setScale(0.08f);
-        next->addChild(s);
+        screen->addChild(s);
     }
-    Director::getInstance()->replaceScene(next);
+    Director::getInstance()->replaceScene(screen);
     const Frame first = frame();
     ASSERT_EQ(renderer->lastFrameDrawCalls(), 2) << "the new screen's pictures did not spill onto a second page";
     const Frame packed = frame();
     EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
     EXPECT_EQ(first.rgba, packed.rgba);
-    EXPECT_TRUE(isColor(packed.at(100, 120), kRed, 2));
-    EXPECT_TRUE(isColor(packed.at(220, 120), kGreen, 2));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(isColor(packed.at(60.0f + 100.0f * float(i), 120), colours[i], 2));
     frame();
     EXPECT_EQ(renderer->lastFrameDrawCalls(), 1) << "packed once per screen";
 }

@@ -31,6 +31,10 @@ constexpr std::size_t kMaxDepthCommands = 65534;
 constexpr std::size_t kMaxQuads = 16384;
 // A picture not drawn for this many frames gives its GPU copy back.
 constexpr std::uint64_t kTextureIdleFrames = 600;
+// Texel rows of the first atlas page. A software driver clears every byte of a page when it is made
+// (about 12 ms more for a page twice this tall), and the first screen, shown before anything else,
+// needs far less; later pages are as tall as a race's backdrop needs, and are filled first.
+constexpr int kFirstPageHeight = 2048;
 // Pictures up to this size a side share atlas pages; bigger ones keep their own texture.
 constexpr int kMaxAtlasPicture = 1024;
 // Pictures of at least this many texels are drawn as bands trimmed to what they show: on a
@@ -926,10 +930,11 @@ bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
     if (!allocateInAtlas(w + 2, h + 2, params.minFilter, params.magFilter, false, pageIndex, x, y)) return false;
     uploadToPage(pageIndex, x, y, texture->pixelsRGBA(), w, h);
     entry.page = pageIndex;
+    const float pageHeight = float(pages_[std::size_t(pageIndex)].height);
     entry.u0 = float(x + 1) / float(pageWidth_);
-    entry.v0 = float(y + 1) / float(pageHeight_);
+    entry.v0 = float(y + 1) / pageHeight;
     entry.us = float(w) / float(pageWidth_);
-    entry.vs = float(h) / float(pageHeight_);
+    entry.vs = float(h) / pageHeight;
     return true;
 }
 
@@ -937,7 +942,12 @@ bool GlRenderer::allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter 
                                  int& pageIndex, int& x, int& y) {
     if (pw > pageWidth_ || ph > pageHeight_) return false;
     pageIndex = -1;
-    for (std::size_t i = 0; i < pages_.size() && pageIndex < 0; ++i) {
+    // Taller pages first, so a screen packed again lands on one page when it fits there.
+    std::vector<std::size_t> order(pages_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t a, std::size_t b) { return pages_[a].height > pages_[b].height; });
+    for (std::size_t i : order) {
         AtlasPage& page = pages_[i];
         if (page.minFilter != minFilter || page.magFilter != magFilter) continue;
         if (page.live == 0) {
@@ -955,7 +965,7 @@ bool GlRenderer::allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter 
         if (pageIndex >= 0) break;
         // Pictures' shelves grow down from the top, labels' up from the bottom.
         const int top = page.shelves.empty() ? 0 : page.shelves.back().y + page.shelves.back().height;
-        const int floor = page.labelShelves.empty() ? pageHeight_ : page.labelShelves.back().y;
+        const int floor = page.labelShelves.empty() ? page.height : page.labelShelves.back().y;
         if (top + ph <= floor) {
             const int at = label ? floor - ph : top;
             (label ? page.labelShelves : page.shelves).push_back(Shelf{at, ph, pw});
@@ -968,11 +978,12 @@ bool GlRenderer::allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter 
     AtlasPage page;
     page.minFilter = minFilter;
     page.magFilter = magFilter;
-    y = label ? pageHeight_ - ph : 0;
+    page.height = pages_.empty() && ph <= kFirstPageHeight ? std::min(kFirstPageHeight, pageHeight_) : pageHeight_;
+    y = label ? page.height - ph : 0;
     (label ? page.labelShelves : page.shelves).push_back(Shelf{y, ph, pw});
     glGenTextures(1, &page.name);
     glBindTexture(GL_TEXTURE_2D, page.name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageWidth_, pageHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageWidth_, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     applyParams(TexParams{minFilter, magFilter, TexWrap::Clamp, TexWrap::Clamp});
     pages_.push_back(std::move(page));
     pageIndex = int(pages_.size() - 1);
@@ -1044,9 +1055,10 @@ const GlRenderer::GpuLabel* GlRenderer::labelTexture(const Label* label) {
         --pages_[std::size_t(entry.page)].live;  // the place already counts once
         entry.texture = pages_[std::size_t(entry.page)].name;
         entry.u0 = float(entry.placeX + 1) / float(pageWidth_);
-        entry.v0 = float(entry.placeY + 1) / float(pageHeight_);
+        const float pageHeight = float(pages_[std::size_t(entry.page)].height);
+        entry.v0 = float(entry.placeY + 1) / pageHeight;
         entry.us = float(bitmap.width) / float(pageWidth_);
-        entry.vs = float(bitmap.height) / float(pageHeight_);
+        entry.vs = float(bitmap.height) / pageHeight;
         return &entry;
     }
     // Too large for a page: the label's own texture.

@@ -100,6 +100,7 @@ private:
         std::vector<Shelf> shelves;       // pictures, from the top down
         std::vector<Shelf> labelShelves;  // labels, from the bottom up, so they never move a picture's place
         int live = 0;  // pictures and labels placed here and not evicted
+        int height = 0;  // texel rows (the width is pageWidth_ for every page)
     };
     struct GpuLabel {
         unsigned name = 0;     // own texture, only for a label too large for a page
