@@ -57,6 +57,20 @@ protected:
         renderer->renderFrame();
         return read();
     }
+    /// Draws the next frame depth-ordered into `depth`, then the one after with a fresh renderer
+    /// in the plain painter's order: the number of channel values that differ.
+    std::size_t differingFromPaintersOrder(Frame& depth) {
+        depth = frame();
+        ::setenv("CRITTERDRIVE_PAINTER", "1", 1);
+        renderer = std::make_unique<OffscreenRenderer>(renderer->size());
+        ::unsetenv("CRITTERDRIVE_PAINTER");
+        EXPECT_TRUE(renderer->isReady()) << renderer->error();
+        const Frame painter = frame();
+        if (depth.rgba.size() != painter.rgba.size()) return depth.rgba.size() + painter.rgba.size();
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < depth.rgba.size(); ++i) differing += depth.rgba[i] != painter.rgba[i];
+        return differing;
+    }
     Sprite* sprite(const std::string& file, Vec2 at, int z = 0) {
         Sprite* s = Sprite::create(file);
         s->setPosition(at);
@@ -321,16 +335,8 @@ TEST_F(GlRendererTest, DepthOrderedTrimmedDrawingShowsThePixelsOfThePaintersOrde
     sprite("sky.png", Vec2(500, 120));
     sprite("dot.png", Vec2(505, 125));
 
-    const Frame depth = frame();
-    ::setenv("CRITTERDRIVE_PAINTER", "1", 1);
-    renderer = std::make_unique<OffscreenRenderer>(Size(640, 480));
-    ::unsetenv("CRITTERDRIVE_PAINTER");
-    ASSERT_TRUE(renderer->isReady()) << renderer->error();
-    const Frame painter = frame();
-    ASSERT_EQ(depth.rgba.size(), painter.rgba.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < depth.rgba.size(); ++i) differing += depth.rgba[i] != painter.rgba[i];
-    EXPECT_EQ(differing, 0u);
+    Frame depth;
+    EXPECT_EQ(differingFromPaintersOrder(depth), 0u);
     EXPECT_TRUE(isColor(depth.at(5, 5), kBlue, 1)) << "the backdrop still shows where nothing covers it";
 }
 
@@ -369,16 +375,8 @@ TEST_F(GlRendererTest, OpaqueBandsHiddenByNearerPicturesAreLeftOutWithoutChangin
     faded->setOpacity(120);
     sprite("dot.png", Vec2(320, 200));
 
-    const Frame depth = frame();
-    ::setenv("CRITTERDRIVE_PAINTER", "1", 1);
-    renderer = std::make_unique<OffscreenRenderer>(Size(640, 480));
-    ::unsetenv("CRITTERDRIVE_PAINTER");
-    ASSERT_TRUE(renderer->isReady()) << renderer->error();
-    const Frame painter = frame();
-    ASSERT_EQ(depth.rgba.size(), painter.rgba.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < depth.rgba.size(); ++i) differing += depth.rgba[i] != painter.rgba[i];
-    EXPECT_EQ(differing, 0u);
+    Frame depth;
+    EXPECT_EQ(differingFromPaintersOrder(depth), 0u);
     EXPECT_TRUE(isColor(depth.at(320, 10), kGreen, 1)) << "the halves still cover the bottom";
 }
 
