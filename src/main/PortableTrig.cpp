@@ -13,10 +13,14 @@ float sinf(float x) { return static_cast<float>(std::sin(static_cast<double>(x))
 
 float cosf(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
 
-// Compilers turn a sinf and a cosf of the same angle into one sincosf.
+// Compilers turn a sinf and a cosf of the same angle into one sincosf; Box2D's solver calls it for
+// every body every step. The C library's double sincos shares one argument reduction between the
+// two and gives exactly its sin and cos (glibc and musl build all three from the same kernels).
 void sincosf(float x, float* s, float* c) {
-    *s = sinf(x);
-    *c = cosf(x);
+    double sd = 0.0, cd = 0.0;
+    ::sincos(static_cast<double>(x), &sd, &cd);
+    *s = static_cast<float>(sd);
+    *c = static_cast<float>(cd);
 }
 
 float atan2f(float y, float x) {
