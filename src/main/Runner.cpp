@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,10 +91,6 @@ bool parseIntArg(const std::string& text, int& value) {
     if (!parseLong(text, v) || v < -2147483647L - 1 || v > 2147483647L) return false;
     value = static_cast<int>(v);
     return true;
-}
-
-double wallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // This thread's CPU time, which tells a frame that worked from one that waited or was preempted.
@@ -207,9 +202,9 @@ void Runner::advanceFrames(long count) {
         if (!impl.recording) {
             impl.platform.frame();
         } else {
-            const double wall0 = wallMs(), cpu0 = cpuMs();
+            const double wall0 = eng::startup::nowMs(), cpu0 = cpuMs();
             impl.platform.frame();
-            const double wall1 = wallMs(), cpu1 = cpuMs();
+            const double wall1 = eng::startup::nowMs(), cpu1 = cpuMs();
             auto* director = eng::Director::getInstance();
             const eng::Scene* scene = director->getRunningScene();
             const auto store = storeActivity();
@@ -239,9 +234,9 @@ template <class Call> void Runner::asInput(Call&& call) {
         call();
         return;
     }
-    const double wall0 = wallMs(), cpu0 = cpuMs();
+    const double wall0 = eng::startup::nowMs(), cpu0 = cpuMs();
     call();
-    impl_->inputMs += wallMs() - wall0;
+    impl_->inputMs += eng::startup::nowMs() - wall0;
     if (cpu0 >= 0) impl_->inputCpuMs += cpuMs() - cpu0;
 }
 

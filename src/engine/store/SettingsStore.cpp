@@ -240,16 +240,10 @@ void removeWithSidecars(const std::string& file) {
     for (const char* sidecar : kSidecars) std::remove((file + sidecar).c_str());
 }
 
-void syncFolder(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Flushes a file's bytes to the disk; false (errno set) when that fails.
-bool syncFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+// Flushes a file's or a folder's entries to the disk (`kind`: O_NOFOLLOW or O_DIRECTORY); false,
+// errno set, when that fails.
+bool syncPath(const std::string& path, int kind) {
+    const int fd = ::open(path.c_str(), O_RDONLY | kind | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
     const int saved = errno;
@@ -299,7 +293,7 @@ bool createFresh(const std::string& file, std::string& error) {
             rc = SQLITE_IOERR;
             error = "journal not folded into the file";
         }
-    if (rc == SQLITE_OK && !syncFile(scratch)) {
+    if (rc == SQLITE_OK && !syncPath(scratch, O_NOFOLLOW)) {
         rc = SQLITE_IOERR;
         error = std::string("cannot sync: ") + std::strerror(errno);
     }
@@ -311,7 +305,7 @@ bool createFresh(const std::string& file, std::string& error) {
         removeWithSidecars(scratch);
         return false;
     }
-    syncFolder(fs::path(file).parent_path().string());
+    syncPath(fs::path(file).parent_path().string(), O_DIRECTORY);
     return true;
 }
 

@@ -930,11 +930,7 @@ bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
     if (!allocateInAtlas(w + 2, h + 2, params.minFilter, params.magFilter, false, pageIndex, x, y)) return false;
     uploadToPage(pageIndex, x, y, texture->pixelsRGBA(), w, h);
     entry.page = pageIndex;
-    const float pageHeight = float(pages_[std::size_t(pageIndex)].height);
-    entry.u0 = float(x + 1) / float(pageWidth_);
-    entry.v0 = float(y + 1) / pageHeight;
-    entry.us = float(w) / float(pageWidth_);
-    entry.vs = float(h) / pageHeight;
+    pageUv(pageIndex, x, y, w, h, entry.u0, entry.v0, entry.us, entry.vs);
     return true;
 }
 
@@ -974,7 +970,10 @@ bool GlRenderer::allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter 
             y = at;
         }
     }
-    if (pageIndex >= 0) return true;
+    if (pageIndex >= 0) {
+        ++pages_[std::size_t(pageIndex)].live;
+        return true;
+    }
     AtlasPage page;
     page.minFilter = minFilter;
     page.magFilter = magFilter;
@@ -985,10 +984,20 @@ bool GlRenderer::allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter 
     glBindTexture(GL_TEXTURE_2D, page.name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageWidth_, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     applyParams(TexParams{minFilter, magFilter, TexWrap::Clamp, TexWrap::Clamp});
+    page.live = 1;
     pages_.push_back(std::move(page));
     pageIndex = int(pages_.size() - 1);
     x = 0;
     return true;
+}
+
+void GlRenderer::pageUv(int pageIndex, int x, int y, int w, int h, float& u0, float& v0, float& us,
+                        float& vs) const {
+    const float pageWidth = float(pageWidth_), pageHeight = float(pages_[std::size_t(pageIndex)].height);
+    u0 = float(x + 1) / pageWidth;
+    v0 = float(y + 1) / pageHeight;
+    us = float(w) / pageWidth;
+    vs = float(h) / pageHeight;
 }
 
 void GlRenderer::uploadToPage(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h) {
@@ -1006,7 +1015,6 @@ void GlRenderer::uploadToPage(int pageIndex, int x, int y, const std::uint8_t* r
     glBindTexture(GL_TEXTURE_2D, page.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
-    ++page.live;
 }
 
 void GlRenderer::leaveAtlas(GpuTexture& entry) {
@@ -1040,7 +1048,6 @@ const GlRenderer::GpuLabel* GlRenderer::labelTexture(const Label* label) {
         const int placeWidth = std::min(pageWidth_, pw + pw / 4 + 4), placeHeight = ph;
         int pageIndex = -1, x = 0, y = 0;
         if (allocateInAtlas(placeWidth, placeHeight, TexFilter::Linear, TexFilter::Linear, true, pageIndex, x, y)) {
-            ++pages_[std::size_t(pageIndex)].live;
             entry.page = pageIndex;
             entry.placeX = x;
             entry.placeY = y;
@@ -1052,13 +1059,9 @@ const GlRenderer::GpuLabel* GlRenderer::labelTexture(const Label* label) {
         if (entry.name) glDeleteTextures(1, &entry.name);
         entry.name = 0;
         uploadToPage(entry.page, entry.placeX, entry.placeY, bitmap.rgba.data(), bitmap.width, bitmap.height);
-        --pages_[std::size_t(entry.page)].live;  // the place already counts once
         entry.texture = pages_[std::size_t(entry.page)].name;
-        entry.u0 = float(entry.placeX + 1) / float(pageWidth_);
-        const float pageHeight = float(pages_[std::size_t(entry.page)].height);
-        entry.v0 = float(entry.placeY + 1) / pageHeight;
-        entry.us = float(bitmap.width) / float(pageWidth_);
-        entry.vs = float(bitmap.height) / pageHeight;
+        pageUv(entry.page, entry.placeX, entry.placeY, bitmap.width, bitmap.height, entry.u0, entry.v0, entry.us,
+               entry.vs);
         return &entry;
     }
     // Too large for a page: the label's own texture.

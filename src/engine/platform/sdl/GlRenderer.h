@@ -164,9 +164,11 @@ private:
     const GpuLabel* labelTexture(const Label* label);
     void leaveLabelPlace(GpuLabel& entry);
     /// A place of pw x ph texels for a picture or a label on a page with these filters, on a new
-    /// page when none has room; false when it is larger than a page.
+    /// page when none has room, counted on its page until left; false when it is larger than a page.
     bool allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label, int& pageIndex,
                          int& x, int& y);
+    /// Texture coordinates of a w x h picture or label written (ringed) at (x, y) of the page.
+    void pageUv(int pageIndex, int x, int y, int w, int h, float& u0, float& v0, float& us, float& vs) const;
     /// Writes a w x h picture, ringed by a copy of its edge texels, at (x, y) of the page.
     void uploadToPage(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h);
     void evict();
