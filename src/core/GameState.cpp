@@ -52,6 +52,10 @@ const StoredInt Seq_Obstacle_Theme2{"Seq_Obstacle_Theme2"};
 const StoredInt WindowWidth{"WindowWidth"};
 const StoredInt WindowHeight{"WindowHeight"};
 const StoredBool WindowFullscreen{"WindowFullscreen"};
+const StoredBool HelpingHandOff{"HelpingHandOff"};
+const StoredBool LittleDriver{"LittleDriver"};
+const StoredBool LinksSocialOff{"LinksSocialOff"};
+const StoredInt RacesStarted{"RacesStarted"};
 
 namespace {
 std::string format(const char* pattern, int a, int b = 0) {
@@ -64,6 +68,7 @@ std::string format(const char* pattern, int a, int b = 0) {
 StoredBool carPurchase(int carIndex) { return {format("Car%dPurchase", carIndex)}; }
 StoredBool themeOpen(int theme) { return {format("CC_Theme%d", theme)}; }
 StoredBool levelCompleted(int theme, int level) { return {format("THEME%d_Level%d", theme, level)}; }
+StoredInt levelStars(int theme, int level) { return {format("THEME%d_Level%d_Stars", theme, level)}; }
 
 std::vector<KeyInfo> allKeys() {
     std::vector<KeyInfo> keys = {
@@ -72,12 +77,16 @@ std::vector<KeyInfo> allKeys() {
         {IsFirstScroll.key, false},      {isFirstTimeNote1.key, false},
         {isFirstTimeNote2.key, false},   {Seq_Obstacle_Theme2.key, false},
         {WindowWidth.key, false},        {WindowHeight.key, false},
-        {WindowFullscreen.key, true},
+        {WindowFullscreen.key, true},    {HelpingHandOff.key, true},
+        {LittleDriver.key, true},        {LinksSocialOff.key, true},
+        {RacesStarted.key, false},
     };
     for (int i = 1; i <= 7; ++i) keys.push_back({carPurchase(i).key, true});
     for (int t = 1; t <= 8; ++t) keys.push_back({themeOpen(t).key, true});
     for (int t = 1; t <= 8; ++t)
         for (int l = 1; l <= 9; ++l) keys.push_back({levelCompleted(t, l).key, true});
+    for (int t = 1; t <= 8; ++t)
+        for (int l = 1; l <= 9; ++l) keys.push_back({levelStars(t, l).key, false});
     return keys;
 }
 }  // namespace stored

@@ -98,12 +98,22 @@ extern const StoredInt WindowWidth;
 extern const StoredInt WindowHeight;
 /// The desktop window was fullscreen when last seen.
 extern const StoredBool WindowFullscreen;
+/// A parent switched the helping hand off (absent: on, for new and existing players alike).
+extern const StoredBool HelpingHandOff;
+/// Little driver: the car drives itself and half the screen is the jump button. Absent: off.
+extern const StoredBool LittleDriver;
+/// A parent switched "links and social" off: more games, Login, Share and Invite are hidden.
+extern const StoredBool LinksSocialOff;
+/// Number of races started; the forward pedal's hint shows during the first few.
+extern const StoredInt RacesStarted;
 /// "Car%dPurchase" for a car index 1..7 (car number minus 1).
 StoredBool carPurchase(int carIndex);
 /// "CC_Theme%d": theme 1..8 is open.
 StoredBool themeOpen(int theme);
 /// "THEME%d_Level%d": that level of that theme has been completed.
 StoredBool levelCompleted(int theme, int level);
+/// "THEME%d_Level%d_Stars": the best stars (0..3) earned on that level; absent reads 0 (none yet).
+StoredInt levelStars(int theme, int level);
 
 /// Kind and name of every key the game can store, for listings (the runner's state).
 struct KeyInfo { std::string key; bool isBool; };

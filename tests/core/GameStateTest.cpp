@@ -108,10 +108,11 @@ TEST(Progress, CoinChangesAreStoredAtOnceAndHeldBetweenZeroAndTheLargestInt) {
 
 TEST(Progress, EveryKeyNameIsListedOnceWithItsType) {
     const auto keys = stored::allKeys();
-    EXPECT_EQ(keys.size(), 11u + 7u + 8u + 72u);
+    EXPECT_EQ(keys.size(), 15u + 7u + 8u + 72u + 72u);
     std::set<std::string> names;
     for (const auto& k : keys) EXPECT_TRUE(names.insert(k.key).second) << k.key;
     EXPECT_TRUE(names.count("THEME8_Level9"));
     EXPECT_TRUE(names.count("Seq_Obstacle_Theme2"));
     EXPECT_TRUE(names.count("WindowFullscreen"));
+    EXPECT_TRUE(names.count("THEME8_Level9_Stars"));
 }
