@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "core/DesktopActivity.h"
 #include "engine/Engine.h"
+#include "kit/DesktopPluginKit.h"
 #include "engine/platform/StartupTrace.h"
 #include "engine/store/SettingsStore.h"
 #include "main/InstallPaths.h"
@@ -152,6 +154,8 @@ int main(int argc, char** argv) {
 
     if (options.assetRoot.empty()) options.assetRoot = installedAssetRoot();
     installDesktopActivityStandIn(!offline);
+    // No social network on this machine: Login, Share and Invite fail, and pay nothing.
+    kit::PluginKit::setInstance(std::make_unique<kit::DesktopPluginKit>());
     if (!headless && options.frameTimes) {
         std::cerr << "critterdrive: --frame-times is for the headless runner; the window has CRITTERDRIVE_PROBE\n";
         return 2;

@@ -20,6 +20,7 @@
 #include "core/GameState.h"
 #include "course/TerrainLayer.h"
 #include "engine/Engine.h"
+#include "kit/DesktopPluginKit.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
 #include "main/DrivingButtons.h"
@@ -187,6 +188,8 @@ int main(int argc, char** argv) {
 
     ::chdir("/");
     installDesktopActivityStandIn(EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0);
+    // No social network on this machine: Login, Share and Invite fail, and pay nothing.
+    kit::PluginKit::setInstance(std::make_unique<kit::DesktopPluginKit>());
     eng::UserDefault::getInstance()->openAt(kDataDir);
     if (refused) eng::log("store", "the browser refused its storage (%s): progress lasts until the page closes", refused);
     gStored = eng::UserDefault::getInstance()->store().entries();
