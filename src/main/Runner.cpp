@@ -20,6 +20,8 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenManager.h"
 #include "core/GameState.h"
+#include "core/GrownUpsGate.h"
+#include "menus/ParentsCorner.h"
 #include "engine/Engine.h"
 #include "engine/platform/StartupTrace.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -429,6 +431,12 @@ std::string Runner::stateJson() {
         shown.push_back(Json{{"title", messages[i].title}, {"text", messages[i].text}});
     impl_->messagesSeen = messages.size();
     state["messages"] = std::move(shown);
+
+    Json gate = nullptr;
+    if (const GrownUpsGate* shown = GrownUpsGate::shown())
+        gate = Json{{"question", shown->question()}, {"typed", shown->typed()}, {"awake", shown->keysAwake()}};
+    state["grownUps"] = Json{{"gate", std::move(gate)}, {"corner", ParentsCorner::shown() != nullptr},
+                             {"passes", GrownUpsGate::passes()}};
 
     const RaceProbe race = probeRunningRace();
     if (race.active) {

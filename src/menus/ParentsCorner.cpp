@@ -13,14 +13,20 @@ constexpr const char* kName = "parentsCorner";
 constexpr std::uint8_t kDimOpacity = 150;
 
 // Rows of the board (its own points from the bottom-left): label and switch.
+// The line under the label tells a parent what the switch does.
 struct Row {
     const char* label;
+    const char* detail;
     float y;
 };
-constexpr Row kRows[] = {{"Sound", 420}, {"Helping hand", 330}, {"Little driver", 240}, {"Links and social", 150}};
+constexpr Row kRows[] = {{"Sound", "music and sound effects", 400},
+                         {"Helping hand", "a hand shows what to press", 300},
+                         {"Little driver", "the car drives itself, a tap jumps", 200},
+                         {"Links and social", "more games, Login, Share, Invite", 100}};
 static_assert(std::size(kRows) == ParentsCorner::kSwitchCount, "one row per switch");
-constexpr float kLabelX = 70, kSwitchX = 570, kLabelSize = 32;
-constexpr float kCloseX = 636, kCloseY = 500, kCloseScale = 0.8f;
+constexpr float kLabelX = 70, kSwitchX = 570, kLabelSize = 30, kDetailSize = 17;
+constexpr float kLabelRise = 12, kDetailDrop = 20;
+constexpr float kCloseX = 628, kCloseY = 492, kCloseScale = 0.8f;
 
 ParentsCorner* gShown = nullptr;
 }  // namespace
@@ -68,9 +74,14 @@ bool ParentsCorner::init() {
     for (int i = 0; i < kSwitchCount; ++i) {
         auto* label = eng::Label::createWithTTF(kRows[i].label, MenuScreen::kFont, kLabelSize);
         label->setAnchorPoint(eng::Vec2(0, 0.5f));
-        label->setPosition(kLabelX, kRows[i].y);
+        label->setPosition(kLabelX, kRows[i].y + kLabelRise);
         label->setTextColor(eng::Color4B{40, 52, 66, 255});
         board_->addChild(label);
+        auto* detail = eng::Label::createWithTTF(kRows[i].detail, MenuScreen::kFont, kDetailSize);
+        detail->setAnchorPoint(eng::Vec2(0, 0.5f));
+        detail->setPosition(kLabelX, kRows[i].y - kDetailDrop);
+        detail->setTextColor(eng::Color4B{86, 112, 138, 255});
+        board_->addChild(detail);
         const auto which = Switch(i);
         switches_[i] = eng::MenuItemImage::create("switch_off.png", "switch_off.png",
                                                   [this, which](eng::MenuItem*) { flip(which); });

@@ -2,7 +2,7 @@
 // switches, and the small grown-ups' button of the main menu. Calm colours, so nothing here calls
 // out to a child the way the game's bright buttons do. Boards are placed by their inner points
 // (from the bottom-left corner): the gate's question column is centred at x 250 and its key pad
-// spans x 483..827; the corner's rows sit at y 420, 330, 240 and 150.
+// spans x 483..827; the corner's rows sit at y 400, 300, 200 and 100.
 #include <cmath>
 
 #include "motifs.hpp"
@@ -126,7 +126,7 @@ void addParentsPictures(Pack& pack) {
     grownUpAndChild(cr, 90, 62, 70, kSlate);
     fittedText(cr, "Parents' corner", 350, 62, 44, 440, white, kInk, 3);
     for (int row = 0; row < 4; ++row) {
-      roundRectPath(cr, 40, 105 + row * 90, 620, 70, 22);
+      roundRectPath(cr, 40, 122 + row * 100, 620, 76, 22);
       fillWith(cr, withAlpha(white, 0.85));
       cairo_new_path(cr);
     }
