@@ -432,11 +432,10 @@ std::string Runner::stateJson() {
     impl_->messagesSeen = messages.size();
     state["messages"] = std::move(shown);
 
-    Json gate = nullptr;
+    Json grownUps{{"corner", ParentsCorner::shown() != nullptr}, {"passes", GrownUpsGate::passes()}};
     if (const GrownUpsGate* shown = GrownUpsGate::shown())
-        gate = Json{{"question", shown->question()}, {"typed", shown->typed()}, {"awake", shown->keysAwake()}};
-    state["grownUps"] = Json{{"gate", std::move(gate)}, {"corner", ParentsCorner::shown() != nullptr},
-                             {"passes", GrownUpsGate::passes()}};
+        grownUps["gate"] = Json{{"question", shown->question()}, {"typed", shown->typed()}, {"awake", shown->keysAwake()}};
+    state["grownUps"] = std::move(grownUps);
 
     const RaceProbe race = probeRunningRace();
     if (race.active) {
