@@ -1,6 +1,7 @@
 #include "core/GrownUpsGate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Layout.h"
 
@@ -16,6 +17,8 @@ constexpr float kSlotsX = 250, kSlotsY = 130, kSlotStep = 96, kSlotDigitSize = 5
 constexpr float kPadX[3] = {535, 655, 775};
 constexpr float kPadY[4] = {480, 362, 244, 126};
 constexpr float kKeyDigitSize = 56;
+// Under the slots, while the keys sleep longer than at first: how long they still sleep.
+constexpr float kWaitX = 250, kWaitY = 54, kWaitSize = 20, kWaitTick = 0.25f;
 
 GrownUpsGate* gShown = nullptr;
 int gPasses = 0;
@@ -152,6 +155,14 @@ bool GrownUpsGate::init() {
     dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
 
     scheduleOnce([this](float) { wake(); }, wake_, "wake");
+    if (wake_ > kFirstWake) {
+        waitLabel_ = eng::Label::createWithTTF("", kFont, kWaitSize);
+        waitLabel_->setPosition(kWaitX, kWaitY);
+        waitLabel_->setTextColor(eng::Color4B{86, 112, 138, 255});
+        board_->addChild(waitLabel_);
+        showWait(0);
+        schedule([this](float dt) { showWait(dt); }, kWaitTick, "waitLabel");
+    }
     return true;
 }
 
@@ -163,6 +174,17 @@ void GrownUpsGate::onEnter() {
 void GrownUpsGate::onExit() {
     if (gShown == this) gShown = nullptr;
     eng::Layer::onExit();
+}
+
+void GrownUpsGate::showWait(float dt) {
+    slept_ += dt;
+    const int left = int(std::ceil(wake_ - slept_));
+    if (awake_ || left <= 0) {
+        waitLabel_->setString("");
+        unschedule("waitLabel");
+        return;
+    }
+    waitLabel_->setString("The keys wake in " + std::to_string(left) + " s");
 }
 
 void GrownUpsGate::wake() {

@@ -10,6 +10,7 @@
 // after the board opens, dimmed until then: one second at first, twice as long after each wrong
 // number in a row (up to 30 s), back to one second after a right number or five quiet minutes.
 // A grown-up spends that second reading; a child hammering the keys gets a few boards a minute.
+// A longer wait says so on the board, so a grown-up after such a child knows to wait.
 //
 // While the board is up it takes every touch and the back key; the screen under it hears
 // nothing. Main thread only.
@@ -79,6 +80,7 @@ private:
     void wake();
     void finish(bool grownUp);
     void showTyped();
+    void showWait(float dt);
 
     std::function<void()> passed_;
     std::function<void()> closed_;
@@ -88,8 +90,10 @@ private:
     bool awake_ = false;
     bool done_ = false;
     float wake_ = kFirstWake;
+    float slept_ = 0;
     eng::Sprite* board_ = nullptr;
     eng::Label* questionLabel_ = nullptr;
+    eng::Label* waitLabel_ = nullptr;
     eng::Label* slots_[kDigits] = {};
     eng::MenuItemImage* keys_[10] = {};
     eng::MenuItemImage* erase_ = nullptr;
