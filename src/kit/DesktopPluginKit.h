@@ -33,9 +33,12 @@ public:
     /// Requests refused so far (every one of them).
     int refused() const { return refused_; }
 
-private:
+protected:
+    /// Queues a refusal for the listener registered now.
     void refuse(std::function<void(FacebookListener*)> answer);
     AnswerQueue<FacebookListener> answers_;
+
+private:
     int refused_ = 0;
 };
 
