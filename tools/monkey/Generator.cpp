@@ -21,7 +21,7 @@ constexpr int kMostFrames = 600;
 // How far a tap aimed at a button may land from its centre, in design points.
 constexpr float kJitter = 14;
 // How often a grown-up answers a gate the monkey sees awake.
-constexpr double kGrownUpChance = 0.08;
+constexpr double kGrownUpChance = 0.15;
 
 // Lines the runner refuses by design, for the error path.
 constexpr const char* kRefused[] = {

@@ -19,7 +19,7 @@ constexpr float kPadY[4] = {564, 446, 328, 210};
 const std::map<std::string_view, std::vector<Button>>& tables() {
     static const std::map<std::string_view, std::vector<Button>> t = {
         {kSplash,
-         {{"play", 528, 93, 4}, {"sound", 927, 80, 1}, {"more", 97, 80, 0.6f}, {"grown-ups", 962, 716, 0.8f},
+         {{"play", 528, 93, 4}, {"sound", 927, 80, 1}, {"more", 97, 80, 0.6f}, {"grown-ups", 962, 716, 1.2f},
           kNotNow, {"exit", 427, 314, 0.03f}}},
         // A child at the gate taps its keys most, the close key now and then.
         {kGate,
