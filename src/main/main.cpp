@@ -1,8 +1,10 @@
 // The desktop executable: the game in a window, or the headless runner with --headless.
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -38,7 +40,8 @@ void help(std::ostream& out) {
            "                  opens as it was last left (default 1024x768)\n"
            "  --data DIR      keep progress in DIR (default $XDG_DATA_HOME/critterdrive)\n"
            "  --assets DIR    read the asset pack from DIR (default " << defaultAssets() << ")\n"
-           "  --seed N        seed of the game's random numbers (default 1)\n"
+           "  --seed N        seed of the game's random numbers (default 1 headless; the window\n"
+           "                  draws a fresh one each time, so the grown-ups' gate never repeats)\n"
            "  --offline       the game sees no network connection\n"
            "  --race T C L    window: open straight into a race of theme T, car C, level L\n"
            "  --headless      run without a window, reading runner commands (see README)\n"
@@ -174,7 +177,14 @@ int main(int argc, char** argv) {
         start.probeFrames = unsigned(n);
     }
     eng::startup::mark("arguments read");
-    if (!headless) return runWindow(options, given(argc, argv, "--size"), start);
+    if (!headless) {
+        // A child who watched a grown-up get through the gate must not see the same number next time.
+        if (!given(argc, argv, "--seed")) {
+            std::random_device fresh;
+            options.seed = (std::uint64_t(fresh()) << 32) | fresh();
+        }
+        return runWindow(options, given(argc, argv, "--size"), start);
+    }
 
     std::ifstream file;
     std::string why;
