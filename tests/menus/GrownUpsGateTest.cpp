@@ -223,7 +223,11 @@ TEST(GrownUpsGate, OneHundredThousandRandomTapsSwipesAndBackKeysNeverGetThrough)
         ASSERT_EQ(ParentsCorner::shown(), nullptr) << "event " << event;
     }
     // It was a real hammering: thousands of boards, and the keys' waits held it to a few dozen
-    // four-digit numbers in well over an hour of game time.
+    // four-digit numbers in well over an hour of game time (the figures go to --gtest_output).
+    RecordProperty("boards", int(boards));
+    RecordProperty("digits", int(digits));
+    RecordProperty("fourDigitNumbers", int(fullNumbers));
+    RecordProperty("gameSeconds", int(eng::Director::getInstance()->getTotalTime()));
     EXPECT_GT(boards, 1000);
     EXPECT_GT(digits, 100);
     EXPECT_GT(fullNumbers, 20);
