@@ -17,7 +17,7 @@ using testsupport::GameHarness;
 
 namespace {
 
-constexpr const char* kMoney = "26_sound_money_earned.mp3";
+constexpr const char* kFanfare = "purchase_fanfare.mp3";
 constexpr int kPastHint = ChooseTheme::kScrollHintLimit + 1;
 
 double now() { return eng::Director::getInstance()->getTotalTime(); }
@@ -206,7 +206,7 @@ TEST(ChooseTheme, ALockedThemeIsBoughtWithEnoughCoinsElseTheCoinsAlertShows) {
         EXPECT_GT(alert->getNumberOfRunningActions(), 0u);
         EXPECT_EQ(pictureOf(alert), c.buys ? "unlocked_alert.png" : "unsufficient_unlock_alert.png");
         std::vector<std::string> heard{MenuScreen::kClickSound};
-        if (c.buys) heard.push_back(kMoney);
+        if (c.buys) heard.push_back(kFanfare);
         EXPECT_EQ(game.effectsHeard(), heard);
         // A purchase does not choose the theme.
         EXPECT_EQ(selectedTheme, 0);
