@@ -24,10 +24,10 @@ static_assert(std::size(kTilePictures) == 3, "one picture per tile state");
 
 // A passed tile's best stars, along its foot in the tile picture's own points: earned ones gold,
 // the ones still to earn hollow.
-constexpr float kTileStarXs[] = {29, 55, 81};
+constexpr float kTileStarXs[] = {26, 55, 84};
 static_assert(std::size(kTileStarXs) == kMaxStars, "one place per star");
-constexpr float kTileStarY = 14, kTileMiddleStarY = 17;
-constexpr float kTileStarScale = 0.36f;
+constexpr float kTileStarY = 12, kTileMiddleStarY = 15;
+constexpr float kTileStarScale = 0.46f;
 
 constexpr float kStageX = 512, kStageY = 356;
 constexpr float kNumberSize = 34;

@@ -93,25 +93,33 @@ void drawJungleRock(cairo_t* cr, const ObstacleInfo& o, std::uint32_t seed) {
       cairo_fill(cr);
     }
     cracks(cr, b, shade(stone, -0.45), seed);
-    // A wavy moss cap over the top third.
-    const double capY = b.y1 - (b.y1 - b.y0) * 0.34;
-    cairo_move_to(cr, b.x0, b.y1 + 2);
-    cairo_line_to(cr, b.x0, capY);
-    for (double x = b.x0; x <= b.x1 + 10; x += 10) cairo_curve_to(cr, x + 2, capY - 7, x + 8, capY - 7, x + 10, capY);
-    cairo_line_to(cr, b.x1, b.y1 + 2);
-    cairo_close_path(cr);
+    // Moss grows over every upward face, the sloped ones too, with leaves sprouting from it.
+    const double midY = (b.y0 + b.y1) / 2;
+    cairo_save(cr);
+    cairo_rectangle(cr, b.x0 - 2, midY - (b.y1 - b.y0) * 0.08, b.x1 - b.x0 + 4, b.y1 - midY + 4);
+    cairo_clip(cr);
+    outlinePath(cr, o, 7);
+    setColour(cr, moss);
+    cairo_set_line_width(cr, 16);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    const double capY = b.y1 - (b.y1 - b.y0) * 0.2;
+    cairo_rectangle(cr, b.x0, capY, b.x1 - b.x0, b.y1 - capY + 2);
     setColour(cr, moss);
     cairo_fill(cr);
-    // Leaves sprouting from the moss.
-    for (int i = 0; i < 5; ++i) {
-      const double x = b.x0 + (b.x1 - b.x0) * (0.12 + 0.19 * i), y = b.y1 - (b.y1 - b.y0) * dice.uniform(0.08, 0.22);
-      ellipsePath(cr, x, y, 7, 3.5, i % 2 ? 0.6 : -0.6);
+    const std::size_t n = o.polygon.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Pt& p = o.polygon[i];
+      const Pt& q = o.polygon[(i + 1) % n];
+      const double x = (p.x + q.x) / 2, y = (p.y + q.y) / 2;
+      if (y < midY || std::hypot(q.x - p.x, q.y - p.y) < 8) continue;
+      ellipsePath(cr, x, y - 3, 7, 3.5, i % 2 ? 0.6 : -0.6);
       paintShape(cr, hex(0x7fd34e), hex(0x2e7d1a), 1.2);
     }
     // A vine hanging down the side.
     const double vx = b.x0 + (b.x1 - b.x0) * 0.68;
-    cairo_move_to(cr, vx, capY);
-    cairo_curve_to(cr, vx - 6, capY - 10, vx + 6, capY - 18, vx, b.y0 + (b.y1 - b.y0) * 0.25);
+    cairo_move_to(cr, vx, b.y1 - (b.y1 - b.y0) * 0.3);
+    cairo_curve_to(cr, vx - 6, midY + 4, vx + 6, midY - 6, vx, b.y0 + (b.y1 - b.y0) * 0.25);
     setColour(cr, hex(0x2e7d1a));
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
