@@ -316,6 +316,7 @@ void HelloWorld::startParty() {
                                                eng::FadeOut::create(kConfettiSeconds * 0.4f + 0.35f), eng::RemoveSelf::create()));
     }
     if (!carSprite) return;
+    car->celebrate();
     eng::Sprite* chassis = car->getSprite();
     const float sx = chassis->getScaleX(), sy = chassis->getScaleY();
     std::vector<eng::ActionPtr> hops;
@@ -327,7 +328,7 @@ void HelloWorld::startParty() {
     chassis->runAction(eng::Sequence::create(std::move(hops)));
     for (int i = 0; i < kHearts; ++i) {
         auto* heart = eng::Sprite::create(kHeartPicture);
-        heart->setPosition(above.x + float(i - 1) * 40.0f * scaleMin, above.y + 50.0f * scaleY);
+        heart->setPosition(above.x + float(i - 1) * 45.0f * scaleMin, above.y + 100.0f * scaleY);
         heart->setScale(0);
         addChild(heart, kPartyZOrder);
         heart->runAction(eng::Sequence::create(eng::DelayTime::create(0.15f * float(i)), eng::ScaleTo::create(0.2f, scaleMin),

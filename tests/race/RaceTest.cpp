@@ -19,6 +19,8 @@
 #include "race/Display.h"
 #include "race/MyContactListener.h"
 #include "race/RaceProbe.h"
+#include "vehicles/Car.h"
+#include "vehicles/CarCatalogue.h"
 
 using namespace racetest;
 using testsupport::GameHarness;
@@ -758,6 +760,14 @@ TEST(RaceStars, TheShareOfTheLevelsCoinsGivesTheStarsTheBestIsKeptAndEachEarnedS
         EXPECT_EQ(game.storedInt("THEME1_Level2_Stars"), std::max(2, c.stars)) << "the best is kept";
         EXPECT_TRUE(game.storedBool("THEME1_Level2"));
         EXPECT_EQ(heard(game, "cheer.mp3"), 1) << "the party at the flag";
+        // The driver shows its joy: the body sprite runs the happy frames.
+        bool happy = false;
+        for (int i = 0; i < 30 && !happy; ++i) {
+            game.frames(1);
+            for (eng::SpriteFrame* frame : race->getCar()->getAnimation("monkey_happy_%d.png", kHappyFrameCount))
+                happy = happy || (frame && frame->getRect() == race->getCar()->getSprite()->getTextureRect());
+        }
+        EXPECT_TRUE(happy);
 
         game.seconds(2.0);
         ASSERT_EQ(race->getPanelStars().size(), 3u);
