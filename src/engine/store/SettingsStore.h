@@ -30,8 +30,7 @@
 //
 // Damage at open
 //   A file that cannot be ours or is not whole (zero length, not SQLite, truncated, failing
-//   SQLite's integrity check, foreign application id or version, missing table, a row this
-//   code could not have written) is renamed to "settings.db.damaged-N", N the first free
+//   SQLite's integrity check, foreign application id or version, missing table) is renamed to "settings.db.damaged-N", N the first free
 //   number, its -wal/-shm/-journal beside it as "settings.db.damaged-N-wal" and so on, so the
 //   pair can still be opened by hand. Nothing is ever deleted or overwritten. One line is
 //   logged under "store" and the store starts empty.
@@ -43,6 +42,9 @@
 //   into a fresh file would corrupt it.
 //
 // What is not damage
+//   A row this code could not have written (a value of another type, an unknown type code, a
+//   bool that is neither 0 nor 1) is one value gone wrong: it reads as absent, one line names
+//   it, and the next set of its key writes over it. Every other value stays in play.
 //   Only the bytes make a file damaged. A settings.db that cannot be read (permissions, an
 //   I/O error) is left where it is: the store runs in memory with defaults and logs one line,
 //   so the progress is still there once the file can be read again.
@@ -133,6 +135,10 @@ public:
 
     /// Every stored key, sorted by key.
     std::vector<Entry> entries() const;
+    /// The keys whose latest value is held in memory only because writing it to the file failed
+    /// (a full disk, an I/O error), sorted; they are retried at every set and at close. Empty for
+    /// a store with no file behind it (path() is "").
+    std::vector<std::string> unsaved() const;
     /// The file in use ("" when memory-only).
     const std::string& path() const;
 
@@ -167,6 +173,7 @@ private:
     std::unique_ptr<LogFolder> folder_;  // the thread that folds the log, from the first checkpoint()
     bool folderFailed_ = false;          // it could not be started: checkpoint() folds on the spot
     std::optional<std::chrono::steady_clock::time_point> foldFailedAt_;
+    std::string oddRowsNote_;  // rows of the file that read as absent, said once at open
 };
 
 /// The desktop data folder: $XDG_DATA_HOME/critterdrive, else $HOME/.local/share/critterdrive.

@@ -268,17 +268,6 @@ const DamageCase kDamageCases[] = {
          rawSql(f, "PRAGMA application_id=1129464918; PRAGMA user_version=1; CREATE TABLE other(x);");
      },
      "no settings table"},
-    {"RowOfUnknownType", [](auto& d, auto& f) { makeStore(d, 5), rawSql(f, "UPDATE settings SET type=7 WHERE value=3;"); },
-     "unknown type 7"},
-    {"BoolRowOutOfRange",
-     [](auto& d, auto& f) {
-         {
-             auto s = SettingsStore::open(d);
-             s->setBool("sound", true);
-         }
-         rawSql(f, "UPDATE settings SET value=2;");
-     },
-     "out-of-range value 2"},
 };
 
 class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
@@ -315,6 +304,53 @@ TEST_P(DamagedStoreTest, IsMovedAsideIntactLoggedOnceAndReplacedByAWorkingStore)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One value the game cannot read is not a damaged file: it reads as absent, the rest stays in play,
+// and the next set of that key writes over it.
+TEST_F(StoreTest, ARowOfAnotherTypeReadsAsAbsentAndIsWrittenOverByTheNextSet) {
+    struct Case {
+        const char* sql;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"UPDATE settings SET value='wide' WHERE key='WindowWidth';", "is not a key with an integer type and value"},
+        {"UPDATE settings SET type=7 WHERE key='WindowWidth';", "unknown type 7"},
+        {"UPDATE settings SET type=1, value=2 WHERE key='WindowWidth';", "out-of-range value 2"},
+        {"UPDATE settings SET value=x'00ff' WHERE key='WindowWidth';", "is not a key with an integer type and value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        fs::remove_all(dir / "data");
+        const std::string data = dir / "data", dataFile = data + "/settings.db";
+        {
+            auto store = SettingsStore::open(data);
+            store->setInt("PhoneCoinValue", 4321);
+            store->setInt("WindowWidth", 1280);
+            store->setBool("THEME1_Level1", true);
+        }
+        rawSql(dataFile, c.sql);
+        eng::clearLogLines();
+        {
+            auto store = SettingsStore::open(data);
+            EXPECT_EQ(store->path(), dataFile);
+            EXPECT_FALSE(store->has("WindowWidth"));
+            EXPECT_EQ(store->getInt("PhoneCoinValue"), 4321);
+            EXPECT_TRUE(store->getBool("THEME1_Level1"));
+            ASSERT_EQ(storeLines().size(), 1u) << joinedLines();
+            EXPECT_NE(storeLines()[0].find("1 row the game cannot read (row \"WindowWidth\" "), std::string::npos)
+                << storeLines()[0];
+            EXPECT_NE(storeLines()[0].find(c.says), std::string::npos) << storeLines()[0];
+            EXPECT_FALSE(fs::exists(data + "/settings.db.damaged-1"));
+            store->setInt("WindowWidth", 1024);
+        }
+        eng::clearLogLines();
+        auto store = SettingsStore::open(data);
+        const std::vector<SettingsStore::Entry> expected = {
+            {"PhoneCoinValue", Type::Int, 4321}, {"THEME1_Level1", Type::Bool, 1}, {"WindowWidth", Type::Int, 1024}};
+        EXPECT_EQ(store->entries(), expected);
+        EXPECT_TRUE(storeLines().empty()) << joinedLines();
+    }
+}
 
 TEST_F(StoreTest, DamagedFileTakesFirstFreeNumberWithItsJournalAndLeavesOlderOnesAlone) {
     writeFile(dir / "settings.db.damaged-1", "older");
@@ -543,13 +579,17 @@ TEST_F(StoreTest, CreationThatCannotWriteGivesAMemoryOnlyStoreAndNoHalfMadeFile)
     EXPECT_EQ(store->getInt("coins"), 2);
 }
 
-// A session of coin pickups, each stored at once as a race does; returns the balance read back
+// A session of coin pickups, each stored at once as a race does, with the log folded on the
+// store's thread after every 300 as going to the background does; returns the balance read back
 // after the store was closed and opened again.
 constexpr int kCoinSets = 1200;
 int coinsKeptAfterReopening(const std::string& dataDir) {
     {
         auto store = SettingsStore::open(dataDir);
-        for (int i = 1; i <= kCoinSets; ++i) store->setInt("PhoneCoinValue", i);
+        for (int i = 1; i <= kCoinSets; ++i) {
+            store->setInt("PhoneCoinValue", i);
+            if (i % 300 == 0) store->checkpoint(SettingsStore::Fold::Always);
+        }
     }
     return SettingsStore::open(dataDir)->getInt("PhoneCoinValue");
 }
@@ -581,6 +621,33 @@ TEST_P(NearlyFullDiskTest, EveryCoinOfASessionIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(Free, NearlyFullDiskTest, ::testing::Values(64L << 10, 1L << 20, 2L << 20),
                          [](const auto& info) { return std::to_string(info.param >> 10) + "KiB"; });
+
+// Going to the background after every 300 coins on a disk with about 300 KiB free: the log is
+// folded on the store's thread while the next coins come, and a coin that finds no room then
+// waits for that fold instead of staying in memory only (a kill would lose it).
+TEST_F(StoreTest, NearlyFullDiskKeepsEverySetOnDiskWhileTheStoresThreadFolds) {
+    const auto skipped = inChild([&] { return storetest::onSmallDisk(dir.path(), 4L << 20); }, [&] {
+        storetest::leaveFree(dir / "filler", 300L << 10);
+        const std::string data = dir / "data";
+        int heldInMemory = 0, sets = 0;
+        {
+            auto store = SettingsStore::open(data);
+            for (int round = 0; round < 40; ++round) {
+                for (int i = 1; i <= 300; ++i, ++sets) {
+                    store->setInt("PhoneCoinValue", sets);
+                    if (!store->unsaved().empty()) ++heldInMemory;
+                }
+                store->checkpoint(SettingsStore::Fold::Always);
+            }
+        }
+        std::printf("[ FIGURE   ] 300 KiB free, folds on the store's thread: %d of %d sets held in memory only\n",
+                    heldInMemory, sets);
+        EXPECT_EQ(heldInMemory, 0);
+        EXPECT_TRUE(storeLines().empty()) << joinedLines();
+        EXPECT_EQ(SettingsStore::open(data)->getInt("PhoneCoinValue"), sets - 1);
+    }, 60);
+    if (skipped) GTEST_SKIP() << *skipped;
+}
 
 // Takes every byte left on the disk that holds `file`.
 void fillDisk(const std::string& file) {
