@@ -104,6 +104,21 @@ TEST(Runner, BadOptionsAreRefusedClearly) {
     EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;
 }
 
+// A seed is the whole 64-bit range or refused: past it, as below it, no seed stands in for another.
+TEST(Runner, SeedsOutsideTheirRangeAreRefusedAlike) {
+    for (const char* seed : {"-1", "18446744073709551616", "99999999999999999999999", "+5", "0x10", "5 "}) {
+        const auto r = runGame(std::string("--seed '") + seed + "'", "");
+        EXPECT_EQ(r.exitCode, 2) << seed;
+        EXPECT_NE(r.err.find("--seed wants a whole number from 0 to 18446744073709551615, not '" + std::string(seed) + "'"),
+                  std::string::npos) << seed << " → " << r.err;
+        EXPECT_TRUE(r.out.empty()) << seed;
+    }
+    for (const char* seed : {"0", "18446744073709551615"}) {
+        const auto r = runGame(std::string("--seed ") + seed, "");
+        EXPECT_EQ(r.exitCode, 0) << seed << " → " << r.err;
+    }
+}
+
 TEST(Runner, ScreensBelowTheMinimumAreRefusedBeforeAnythingIsBuilt) {
     struct Case { const char* size; const char* says; };
     const Case cases[] = {
