@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -691,6 +695,130 @@ TEST_F(StoreTest, FullDiskKeepsChangesInMemoryLogsOnceAndWritesThemWhenRoomRetur
         EXPECT_TRUE(storeLines().empty()) << joinedLines();
     });
     if (skipped) GTEST_SKIP() << *skipped;
+}
+
+// ---- two games at once ----
+
+// Two games started together on a folder that does not exist yet (a double click): both create the
+// store at once, one file wins, and the other opens it, so both keep their progress on disk.
+TEST_F(StoreTest, TwoFirstStartsAtOnceShareOneFileAndKeepBothGamesValues) {
+    int lost = 0, inMemory = 0;
+    constexpr int kTries = 40;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const std::string data = dir / ("data" + std::to_string(attempt));
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::fflush(nullptr);
+        pid_t children[2];
+        for (int k = 0; k < 2; ++k) {
+            children[k] = ::fork();
+            if (children[k] == 0) {
+                ::close(go[1]);
+                char byte;
+                (void)!::read(go[0], &byte, 1);  // both start when the parent lets go
+                eng::clearLogLines();
+                auto store = SettingsStore::open(data);
+                store->setInt("game" + std::to_string(k), 1);
+                ::_exit(store->path().empty() ? 3 : storeLines().empty() ? 0 : 4);
+            }
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            inMemory += WEXITSTATUS(status) == 3;
+            EXPECT_NE(WEXITSTATUS(status), 4) << "a start logged a line";
+        }
+        auto store = SettingsStore::open(data);
+        lost += !store->getBool("game0") || !store->getBool("game1");
+        for (const auto& entry : fs::directory_iterator(data))
+            EXPECT_TRUE(entry.path().filename().string().starts_with("settings.db"));
+        EXPECT_FALSE(fs::exists(data + "/settings.db.new")) << "scratch left behind";
+    }
+    EXPECT_EQ(lost, 0) << "of " << kTries << " double starts";
+    EXPECT_EQ(inMemory, 0) << "of " << 2 * kTries << " starts";
+}
+
+// A fresh store still being built by another start (its scratch file locked) is never taken for
+// a leftover; one nobody holds and that has lain there a while is cleared away with its journal.
+TEST_F(StoreTest, ScratchOfACreationInProgressIsLeftAloneAndOldLeftoversAreCleared) {
+    const std::string building = file() + ".new-AbC123", legacy = file() + ".new", stale = file() + ".new-old999";
+    std::vector<int> held;
+    for (const std::string& path : {building, legacy}) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        held.push_back(fd);
+    }
+    writeFile(stale, "half made");
+    writeFile(stale + "-journal", "its journal");
+    writeFile(file() + ".new-gone11-journal", "a journal whose scratch is gone");
+    const timeval longAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    for (const std::string& path : {building, legacy, stale, stale + "-journal", file() + ".new-gone11-journal"})
+        ASSERT_EQ(::utimes(path.c_str(), longAgo), 0);
+
+    auto store = SettingsStore::open(dir.path());
+    EXPECT_EQ(store->path(), file());
+    EXPECT_TRUE(storeLines().empty()) << joinedLines();
+    EXPECT_TRUE(fs::exists(building));
+    EXPECT_TRUE(fs::exists(legacy));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(stale + "-journal"));
+    EXPECT_FALSE(fs::exists(file() + ".new-gone11-journal"));
+    for (int fd : held) ::close(fd);
+}
+
+// ---- a folder that is not the player's own ----
+
+// Another user's folder or file, or a folder others may write to, is not where a child's progress
+// goes, nor where it is read from: one line, and the game plays from memory.
+TEST_F(StoreTest, AFolderOrFileThatIsNotThePlayersOwnIsRefused) {
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t other = nobody ? nobody->pw_uid : 65534;
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        std::function<void(const std::string& data)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"folder open to everyone", false, [](auto& d) { ::chmod(d.c_str(), 0777); }, "can be changed by other users (mode 0777)"},
+        {"folder its group may change", false, [](auto& d) { ::chmod(d.c_str(), 0770); }, "can be changed by other users (mode 0770)"},
+        {"another user's folder", true,
+         [&](auto& d) { ASSERT_EQ(::chown(d.c_str(), other, other), 0); },
+         "belongs to another user"},
+        {"another user's file, open to everyone", true,
+         [&](auto& d) {
+             ::chmod((d + "/settings.db").c_str(), 0666);
+             ASSERT_EQ(::chown((d + "/settings.db").c_str(), other, other), 0);
+         },
+         "settings.db belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0) continue;  // only root can hand a file to another user
+        const std::string data = dir / "data";
+        fs::remove_all(data);
+        SettingsStore::open(data)->setInt("PhoneCoinValue", 5);
+        c.make(data);
+        if (HasFatalFailure()) return;
+        const std::string before = readFile(data + "/settings.db");
+        eng::clearLogLines();
+        {
+            auto store = SettingsStore::open(data);
+            EXPECT_EQ(store->path(), "");
+            EXPECT_FALSE(store->has("PhoneCoinValue")) << "read from a file others could have written";
+            store->setInt("PhoneCoinValue", 9);
+            EXPECT_EQ(store->getInt("PhoneCoinValue"), 9);
+            ASSERT_EQ(storeLines().size(), 1u) << joinedLines();
+            EXPECT_NE(storeLines()[0].find(c.says), std::string::npos) << storeLines()[0];
+            EXPECT_NE(storeLines()[0].find("memory only"), std::string::npos) << storeLines()[0];
+        }
+        EXPECT_EQ(readFile(data + "/settings.db"), before);
+        EXPECT_FALSE(fs::exists(data + "/settings.db-wal"));
+    }
 }
 
 // ---- data folder ----
