@@ -99,6 +99,7 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
     if (!sizeGiven) {
         const RememberedWindow last = rememberedWindow();
         if (last.size.width > 0.0f) sdl.size = last.size;
+        sdl.fitToDisplay = true;
         sdl.fullscreen = last.fullscreen;
     }
     sdl.windowChanged = [](const eng::WindowPlacement& p) { rememberWindow(p.width, p.height, p.fullscreen); };

@@ -215,3 +215,29 @@ TEST(Window, ACutShortModuleIsReportedLikeAMissingOne) {
     EXPECT_NE(window.err.find("sound device opened"), std::string::npos) << "the game lived on: " << window.err;
     testsupport::removeTree(dir);
 }
+
+// A window left large on a big screen opens next time on this one (the offscreen driver's display
+// is 1024x768): shrunk to it with its shape kept, never centred off the edges or made huge.
+TEST(Window, ARememberedSizeIsFittedToTheDisplayItOpensOn) {
+    struct Case {
+        int width, height;
+        const char* opens;  // the size the window's log line names
+    };
+    const Case cases[] = {{3600, 2000, "1024x568 points"}, {16384, 16384, "768x768 points"}, {800, 600, "800x600 points"}};
+    const std::string dir = testsupport::makeTempDir("critterdrive-fit");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        std::filesystem::remove_all(dir + "/data");
+        std::ofstream(dir + "/set.txt") << "set WindowWidth int " << c.width << "\nset WindowHeight int " << c.height << "\n";
+        const std::string exe = CRITTERDRIVE_EXE;
+        const std::string command = exe + " --headless --data " + dir + "/data --script " + dir + "/set.txt >/dev/null 2>&1 && " +
+                                    "SDL_VIDEODRIVER=offscreen CRITTERDRIVE_PROBE=1 " + exe + " --data " + dir + "/data >/dev/null 2>" +
+                                    dir + "/err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::string err = readFile(dir + "/err.txt");
+        EXPECT_NE(err.find("[sdl] window \""), std::string::npos) << err;
+        EXPECT_NE(err.find(std::string("\" ") + c.opens), std::string::npos) << err;
+    }
+    testsupport::removeTree(dir);
+}
