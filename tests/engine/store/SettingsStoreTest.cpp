@@ -737,6 +737,8 @@ TEST_F(StoreTest, TwoFirstStartsAtOnceShareOneFileAndKeepBothGamesValues) {
             EXPECT_TRUE(entry.path().filename().string().starts_with("settings.db"));
         EXPECT_FALSE(fs::exists(data + "/settings.db.new")) << "scratch left behind";
     }
+    std::printf("[ FIGURE   ] %d of %d double first starts lost a game's values; %d of %d starts kept them in memory only\n",
+                lost, kTries, inMemory, 2 * kTries);
     EXPECT_EQ(lost, 0) << "of " << kTries << " double starts";
     EXPECT_EQ(inMemory, 0) << "of " << 2 * kTries << " starts";
 }
