@@ -797,8 +797,10 @@ bool SettingsStore::foldLog(bool always) {
     constexpr auto kFoldRetry = std::chrono::seconds(1);
     const auto now = std::chrono::steady_clock::now();
     if (!always && foldFailedAt_ && now - *foldFailedAt_ < kFoldRetry) return false;
-    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
-        foldFailedAt_ = now;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        // Only a fold that found no room waits a second; one that found the log in use is tried at the next set.
+        if ((rc & 0xff) != SQLITE_BUSY) foldFailedAt_ = now;
         return false;
     }
     foldFailedAt_.reset();
