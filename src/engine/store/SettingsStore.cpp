@@ -501,7 +501,8 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     } else {
         bool stray = false;
         for (const char* sidecar : kSidecars) stray = stray || present(file + sidecar);
-        if (stray) {
+        // Journals that came with a settings.db another start has just put in place are its own.
+        if (stray && !present(file)) {
             std::string aside, error;
             if (!moveAside(file, aside, error)) {
                 log(kTag, "settings store %s has journal files without its database that cannot be moved aside (%s); "
