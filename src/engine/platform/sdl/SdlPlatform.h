@@ -53,7 +53,8 @@ public:
         bool offscreen = false;
         /// Random seed for the run.
         std::uint64_t seed = 1;
-        /// Screen points of the game's driving buttons; empty delivers the driving keys as plain keys.
+        /// Screen points of the game's driving buttons, pressed by the driving keys while a screen drives
+        /// (empty: those keys do nothing).
         VirtualFingersFn virtualFingers;
         /// `run` leaves after this many frames (0: until the window closes or the game ends).
         unsigned maxFrames = 0;
