@@ -79,7 +79,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 EM_BOOL onContextLost(int, const void*, void*) {
     gContextLost = true;
-    eng::log("web", "the WebGL context was lost; waiting for the browser to give it back");
+    eng::warn("web", "the WebGL context was lost; waiting for the browser to give it back");
     EM_ASM({ if (Module.critterdriveContextLost) Module.critterdriveContextLost(true); });
     return EM_TRUE;  // asks the browser to restore it
 }
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     ::chdir("/");
     installDesktopActivityStandIn(EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0);
     eng::UserDefault::getInstance()->openAt(kDataDir);
-    if (refused) eng::log("store", "the browser refused its storage (%s): progress lasts until the page closes", refused);
+    if (refused) eng::warn("store", "the browser refused its storage (%s): progress lasts until the page closes", refused);
     gStored = eng::UserDefault::getInstance()->store().entries();
 
     eng::SdlPlatform::Options options;

@@ -185,13 +185,14 @@ using K = Event::Kind;
 
 }  // namespace
 
-TEST_F(SdlPlatformTest, OpensTheWindowTheGameNamesWithAnEs2ContextOfTheAttributesItAskedFor) {
+TEST_F(SdlPlatformTest, OpensATitledWindowWithAnEs2ContextOfTheAttributesTheGameAskedFor) {
     app.attrs.stencilBits = 0;
     app.attrs.depthBits = 0;
     start(Size(1024, 768));
     SDL_Window* window = platform->window();
     ASSERT_NE(window, nullptr);
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Car Game");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Critterdrive") << "the window's title, not the view's name";
+    EXPECT_EQ(Director::getInstance()->getOpenGLView()->getName(), "Car Game");
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     EXPECT_EQ(w, 1024);

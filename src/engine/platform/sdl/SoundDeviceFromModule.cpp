@@ -20,14 +20,14 @@ std::unique_ptr<AudioBackend> openSoundDevice() {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        log("audio", "cannot load the sound module (%s); sound is off", why ? why : path.c_str());
+        warn("audio", "cannot load the sound module (%s); sound is off", why ? why : path.c_str());
         return nullptr;
     }
     using Entry = const SoundModule* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(handle, kSoundModuleEntry));
     const SoundModule* module = entry ? entry() : nullptr;
     if (!module || module->version != SoundModule::kVersion || !module->open) {
-        log("audio", "the sound module %s is from another build of the game; sound is off", path.c_str());
+        warn("audio", "the sound module %s is from another build of the game; sound is off", path.c_str());
         return nullptr;
     }
     return std::unique_ptr<AudioBackend>(module->open());
