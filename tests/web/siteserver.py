@@ -23,6 +23,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     cache = {}
     lock = threading.Lock()
     sent_bytes = 0
+    requests = {}  # path (without the query) -> how many times it was asked for
+
+    def count(self):
+        with Handler.lock:
+            path = self.path.split("?", 1)[0]
+            Handler.requests[path] = Handler.requests.get(path, 0) + 1
 
     def log_message(self, *args):
         pass
@@ -32,6 +38,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
     def do_GET(self):
+        self.count()
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
