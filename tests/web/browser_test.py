@@ -400,6 +400,7 @@ async def test_first_visit(browser, server, url):
     twice = {p: n for p, n in asked.items() if n > 1}
     check(all(asked.get(f) == 1 for f in files) and not twice and "/" not in asked,
           f"the first visit downloads each file once ({asked})")
+    figures["first_visit_downloads"] = sum(asked.values())
 
     await asyncio.sleep(LOADING_OVER)
     lines = [t for _, t in page.console_lines()]
