@@ -1,6 +1,6 @@
 #pragma once
 // Where an installed game finds its files: beside its executable, as a desktop program is laid out
-// (PREFIX/bin/critterdrive, PREFIX/share/critterdrive/assets and the window module under
+// (PREFIX/games/critterdrive, PREFIX/share/critterdrive/assets and the window module under
 // PREFIX/LIBDIR/critterdrive), wherever PREFIX is.
 
 #include <string>
