@@ -226,12 +226,16 @@ TEST(Window, HelpFitsA79ColumnTerminalAndPointsToTheManualPage) {
 }
 
 // A DISPLAY that names a display with no server behind it: one line, exit 1, never a window on
-// a driver that shows nothing.
+// a driver that shows nothing. (Under the sanitizers, what SDL's D-Bus start leaves at exit is
+// not this check's business.)
 TEST(Window, ADisplayWithNoServerIsOneClearLineAndExitOne) {
     int free = 90;
     while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
-    const Finished f = runToEnd("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u CRITTERDRIVE_STARTUP DISPLAY=:" +
-                                    std::to_string(free),
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string leaks = std::string("ASAN_OPTIONS='") + (asan && *asan ? std::string(asan) + ":" : "") +
+                              "detect_leaks=0'";
+    const Finished f = runToEnd("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u CRITTERDRIVE_STARTUP " + leaks +
+                                    " DISPLAY=:" + std::to_string(free),
                                 "");
     EXPECT_EQ(f.code, 1) << f.out;
     const std::vector<std::string> said = lines(f.out);
