@@ -45,8 +45,9 @@ void help(std::ostream& out) {
            "  --data DIR      keep progress in DIR (default $XDG_DATA_HOME/critterdrive)\n"
            "  --assets DIR    read the asset pack from DIR\n"
            "                  (default " << defaultAssets() << ")\n"
-           "  --seed N        seed of the game's random numbers (default 1 headless; the window\n"
-           "                  draws a fresh one each time, so the grown-ups' gate never repeats)\n"
+           "  --seed N        seed of the game's random numbers (headless default 1; the\n"
+           "                  window draws a fresh one, so the grown-ups' gate never\n"
+           "                  repeats)\n"
            "  --offline       the game sees no network connection\n"
            "  --race T C L    window: open straight into a race of theme T, car C, level L\n"
            "  --verbose       print the engine's log on standard error, not only warnings\n"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     WindowStart start;
     bool verbose = false;
     bool sizeGiven = false;
+    bool seedGiven = false;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -144,6 +146,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--assets") {
             options.assetRoot = value("--assets");
         } else if (arg == "--seed") {
+            seedGiven = true;
             const char* text = value("--seed");
             if (!runner::parseSeed(text, options.seed)) {
                 std::cerr << "critterdrive: --seed wants a whole number from 0 to 18446744073709551615, not '" << text
@@ -215,7 +218,7 @@ int main(int argc, char** argv) {
     eng::startup::mark("arguments read");
     if (!headless) {
         // A child who watched a grown-up get through the gate must not see the same number next time.
-        if (!given(argc, argv, "--seed")) {
+        if (!seedGiven) {
             std::random_device fresh;
             options.seed = (std::uint64_t(fresh()) << 32) | fresh();
         }
