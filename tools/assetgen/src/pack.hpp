@@ -50,5 +50,7 @@ void addScenery(Pack& pack);
 void addVehicles(Pack& pack);
 void addObstacles(Pack& pack);
 void addInterface(Pack& pack);
+/// The helping hand's sparkle and puff of stars, and the hint's hand.
+void addHelpingHand(Pack& pack);
 
 }  // namespace assetgen
