@@ -9,8 +9,10 @@
 namespace {
 
 constexpr float kDegrees = 180.0f / b2_pi;
-/// Tilt past which a car resting on its body with no wheel down counts as on its nose.
+/// Tilt past which a car resting on its body with no wheel down counts as on its nose, and past
+/// which a car at rest counts as standing on its nose or its tail whatever touches the ground.
 constexpr float kNoseDegrees = 45.0f;
+constexpr float kStandingDegrees = 70.0f;
 /// Slower than this (design m/s) the car is at rest, stalled or held up.
 constexpr float kRestingSpeed = 1.0f;
 constexpr float kStalledSpeed = 0.5f;
@@ -25,6 +27,8 @@ constexpr float kTurnStart = 0.2f;
 constexpr float kZoneBehind = 0.5f;
 constexpr float kZoneAhead = 1.5f;
 constexpr float kZoneAround = 0.5f;
+/// Obstacles closer than this to a popped one are of the same heap, design metres.
+constexpr float kHeapGap = 0.5f;
 /// Slope from which a stalled car is pushed, radians (about 6°), and the push beyond the slope's
 /// pull, in parts of gravity.
 constexpr float kPushSlope = 0.105f;
@@ -157,7 +161,9 @@ void HelpingHand::watchForRoll(float dt) {
     const b2Body* chassis = car_->chassisBody;
     const float tilt = std::fabs(wrapped(chassis->GetAngle() - car_->startAngle)) * kDegrees;
     bool trapped = tilt > kTippedDegrees;
-    if (!trapped && tilt > kNoseDegrees && chassis->GetLinearVelocity().Length() < kRestingSpeed * speed_) {
+    const bool resting = chassis->GetLinearVelocity().Length() < kRestingSpeed * speed_;
+    if (!trapped && resting && tilt > kStandingDegrees) trapped = true;
+    if (!trapped && resting && tilt > kNoseDegrees) {
         const bool wheelDown =
             touchesOutside(car_->frontWheelBody, true) || touchesOutside(car_->rearWheelBody, true);
         const bool bodyDown = touchesOutside(car_->chassisBody, false) || touchesOutside(car_->wheelPartBody, false);
@@ -168,6 +174,8 @@ void HelpingHand::watchForRoll(float dt) {
 }
 
 void HelpingHand::startRoll() {
+    // A car tipped over by an obstacle would land on it again and tip again.
+    if (touchesObstacle() && popObstaclesAtCar()) ++counts_.pops;
     b2Body* chassis = car_->chassisBody;
     const b2Transform from = chassis->GetTransform();
     poses_.clear();
@@ -247,17 +255,32 @@ void HelpingHand::stepRoll(float dt) {
     progressMark_ = at.x;
 }
 
+bool HelpingHand::touchesObstacle() const {
+    for (const b2Body* body : carBodies()) {
+        for (const b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
+            if (!edge->contact->IsTouching()) continue;
+            const auto* node = reinterpret_cast<const eng::Sprite*>(edge->other->GetUserData().pointer);
+            if (node && std::find(obstacles_.begin(), obstacles_.end(), node) != obstacles_.end()) return true;
+        }
+    }
+    return false;
+}
+
 void HelpingHand::watchForPop(float dt, bool forwardHeld) {
     const float x = car_->chassisBody->GetPosition().x;
+    // Held up: hardly any way made, or leaning on an obstacle all along (resting on a heap,
+    // pushing a loose ball ahead at a crawl).
+    leaningFor_ = forwardHeld && touchesObstacle() ? leaningFor_ + dt : 0.0f;
     if (!forwardHeld || x > progressMark_ + kPopProgress * size_) {
         heldUpFor_ = 0;
         progressMark_ = x;
-        return;
+    } else {
+        heldUpFor_ += dt;
     }
-    heldUpFor_ += dt;
-    if (heldUpFor_ < kHeldUpSeconds || !popObstaclesAtCar()) return;
+    if (std::max(heldUpFor_, leaningFor_) < kHeldUpSeconds || !popObstaclesAtCar()) return;
     ++counts_.pops;
     heldUpFor_ = 0;
+    leaningFor_ = 0;
     progressMark_ = x;
 }
 
@@ -265,26 +288,43 @@ bool HelpingHand::popObstaclesAtCar() {
     b2AABB zone = carBox();
     zone.lowerBound -= b2Vec2(kZoneBehind * size_, kZoneAround * size_);
     zone.upperBound += b2Vec2(kZoneAhead * size_, kZoneAround * size_);
+    // The obstacles at the car, and the heap they belong to: everything touching them, as far as
+    // it goes, so a row of snowballs goes at once and not one ball each time.
+    std::vector<b2AABB> reached{zone};
     bool popped = false;
-    for (eng::Sprite* obstacle : obstacles_) {
-        if (!obstacle->isVisible()) continue;
-        b2Body* body = bodyOf(obstacle);
-        if (!body || !body->IsEnabled() || !overlaps(boundsOf(body), zone)) continue;
-        // Switched off rather than destroyed: the course's pending freezes still hold the body.
-        body->SetEnabled(false);
-        obstacle->setVisible(false);
-        popped = true;
-        if (!course_) continue;
-        auto* puff = eng::Sprite::create(kPuffPicture);
-        puff->setPosition(obstacle->getPosition());
-        puff->setScale(0.6f * size_);
-        course_->addChild(puff, kEffectZOrder);
-        puff->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::ScaleTo::create(kPuffSeconds, 1.4f * size_), eng::FadeOut::create(kPuffSeconds)),
-            eng::RemoveSelf::create()));
+    for (std::size_t grown = 0; grown < reached.size(); ++grown) {
+        b2AABB near = reached[grown];
+        if (grown > 0) {
+            near.lowerBound -= b2Vec2(kHeapGap * size_, kHeapGap * size_);
+            near.upperBound += b2Vec2(kHeapGap * size_, kHeapGap * size_);
+        }
+        for (eng::Sprite* obstacle : obstacles_) {
+            if (!obstacle->isVisible()) continue;
+            b2Body* body = bodyOf(obstacle);
+            if (!body || !body->IsEnabled()) continue;
+            const b2AABB box = boundsOf(body);
+            if (!overlaps(box, near)) continue;
+            reached.push_back(box);
+            popObstacle(obstacle, body);
+            popped = true;
+        }
     }
     if (popped) eng::AudioEngine::getInstance()->playEffect(kPopSound);
     return popped;
+}
+
+void HelpingHand::popObstacle(eng::Sprite* obstacle, b2Body* body) {
+    // Switched off rather than destroyed: the course's pending freezes still hold the body.
+    body->SetEnabled(false);
+    obstacle->setVisible(false);
+    if (!course_) return;
+    auto* puff = eng::Sprite::create(kPuffPicture);
+    puff->setPosition(obstacle->getPosition());
+    puff->setScale(0.6f * size_);
+    course_->addChild(puff, kEffectZOrder);
+    puff->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::ScaleTo::create(kPuffSeconds, 1.4f * size_), eng::FadeOut::create(kPuffSeconds)),
+        eng::RemoveSelf::create()));
 }
 
 void HelpingHand::watchForPush(float dt, bool forwardHeld) {

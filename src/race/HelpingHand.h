@@ -4,8 +4,9 @@
 // - a car on its roof or its nose (tipped past 100°, or resting on its body with no wheel on the
 //   ground) for 1.5 s is rolled back onto its wheels: lifted clear, turned upright in a short
 //   roll with a sparkle, and let down;
-// - forward held and less than half a metre gained in 3 s with an obstacle at the car: the
-//   obstacles at the car pop in a puff of stars and are gone;
+// - forward held and less than half a metre gained in 3 s, or 3 s leaning on an obstacle, with an
+//   obstacle at the car: the obstacles at the car pop in a puff of stars and are gone (with the
+//   heap they belong to); a car rolled back off an obstacle has it popped as well;
 // - forward held and stalled on an uphill slope for a second: a gentle push up the slope.
 // It also decides when the jump hint shows: the car held up for 2 s with the jump lock open.
 //
@@ -76,6 +77,9 @@ private:
     void stepRoll(float dt);
     void watchForPop(float dt, bool forwardHeld);
     bool popObstaclesAtCar();
+    void popObstacle(eng::Sprite* obstacle, b2Body* body);
+    /// Some car body touches an obstacle still in play.
+    bool touchesObstacle() const;
     void watchForPush(float dt, bool forwardHeld);
     void stepPush(float dt);
     void watchJumpHint(float dt, bool forwardHeld, bool jumpOpen);
@@ -111,6 +115,7 @@ private:
     eng::Sprite* sparkle_ = nullptr;
 
     float heldUpFor_ = 0;
+    float leaningFor_ = 0;
     float progressMark_ = 0;
 
     float stalledFor_ = 0;

@@ -65,6 +65,8 @@ std::optional<KeyType> gameKeyType(const std::string& key) {
             {"PhoneCoinValue", KeyType::Int},    {"Car0Purchase", KeyType::Int},
             {"IsFirstScroll", KeyType::Int},     {"isFirstTimeNote1", KeyType::Int},
             {"isFirstTimeNote2", KeyType::Int},  {"Seq_Obstacle_Theme2", KeyType::Int},
+            {"HelpingHandOff", KeyType::Bool},   {"LittleDriver", KeyType::Bool},
+            {"RacesStarted", KeyType::Int},
         };
         for (int i = 1; i <= 7; ++i) k["Car" + std::to_string(i) + "Purchase"] = KeyType::Bool;
         for (int t = 1; t <= kThemes; ++t) k["CC_Theme" + std::to_string(t)] = KeyType::Bool;
