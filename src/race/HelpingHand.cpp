@@ -27,8 +27,9 @@ constexpr float kTurnStart = 0.2f;
 constexpr float kZoneBehind = 0.5f;
 constexpr float kZoneAhead = 1.5f;
 constexpr float kZoneAround = 0.5f;
-/// Obstacles closer than this to a popped one are of the same heap, design metres.
-constexpr float kHeapGap = 0.5f;
+/// Obstacles closer than this to a popped one are of the same heap (no car stands in such a gap
+/// before the next one holds it up again), design metres.
+constexpr float kHeapGap = 3.0f;
 /// Slope from which a stalled car is pushed, radians (about 6°), and the push beyond the slope's
 /// pull, in parts of gravity.
 constexpr float kPushSlope = 0.105f;
