@@ -30,10 +30,13 @@ constexpr float kZoneAround = 0.5f;
 /// Obstacles closer than this to a popped one are of the same heap (no car stands in such a gap
 /// before the next one holds it up again), design metres.
 constexpr float kHeapGap = 3.0f;
-/// Slope from which a stalled car is pushed, radians (about 6°), and the push beyond the slope's
-/// pull, in parts of gravity.
+/// Slope from which a stalled car is pushed, radians (about 6°); the pace the push brings it up to
+/// (design m/s), how hard it closes on that pace (1/s), and its most beyond the slope's pull, in
+/// parts of gravity.
 constexpr float kPushSlope = 0.105f;
-constexpr float kPushBeyondSlope = 0.4f;
+constexpr float kPushSpeed = 3.0f;
+constexpr float kPushGain = 4.0f;
+constexpr float kPushMost = 0.6f;
 /// How far ahead and behind the road's slope is measured, design metres.
 constexpr float kSlopeReach = 1.0f;
 /// How far above and below the car the road is looked for, design metres.
@@ -358,8 +361,11 @@ void HelpingHand::watchForPush(float dt, bool forwardHeld) {
 
 void HelpingHand::stepPush(float dt) {
     pushLeft_ -= dt;
+    // The slope's pull taken away, and the car brought up to a walking pace up the slope, no faster.
     const float gravity = world_->GetGravity().Length();
-    const float push = gravity * (std::sin(pushSlope_) + kPushBeyondSlope);
+    const float along = b2Dot(car_->chassisBody->GetLinearVelocity(), pushDirection_);
+    const float urge = std::clamp(kPushGain * (kPushSpeed * speed_ - along), 0.0f, kPushMost * gravity);
+    const float push = gravity * std::sin(pushSlope_) + urge;
     for (b2Body* body : carBodies()) body->ApplyForceToCenter(body->GetMass() * push * pushDirection_, true);
 }
 

@@ -34,7 +34,7 @@ public:
     static constexpr float kPopProgress = 0.5f;
     /// Seconds stalled on a slope with forward held before the push, and the push's length.
     static constexpr float kStallSeconds = 1.0f;
-    static constexpr float kPushSeconds = 0.8f;
+    static constexpr float kPushSeconds = 1.2f;
     /// Seconds held up with the jump lock open before the jump hint shows.
     static constexpr float kJumpHintSeconds = 2.0f;
 
