@@ -370,8 +370,8 @@ void HelpingHand::stepPush(float dt) {
 }
 
 void HelpingHand::watchJumpHint(float dt, bool forwardHeld, bool jumpOpen) {
-    const bool heldUp =
-        forwardHeld && jumpOpen && car_->chassisBody->GetLinearVelocity().Length() < kStalledSpeed * speed_;
+    // Held up as the pop counts it (no way made, or leaning on an obstacle), with a jump to be had.
+    const bool heldUp = forwardHeld && jumpOpen && std::max(heldUpFor_, leaningFor_) > 0.0f;
     waitingFor_ = heldUp ? waitingFor_ + dt : 0.0f;
     const bool show = heldUp && waitingFor_ >= kJumpHintSeconds;
     if (show && !jumpHint_) ++counts_.jumpHints;

@@ -442,15 +442,18 @@ private:
         Car* car = race ? race->getCar() : nullptr;
         if (!car || !car->getBody()) return;
         const b2Body* body = car->getBody();
+        const HelpingHand* hand = race->getHelpingHand();
         std::fprintf(stderr,
                      "t %.2f x %.2f y %.2f v %.2f vx %.2f tilt %.0f phase %d lock %d pedals %d%d "
-                     "motors front %.0f/%.2f rear %.0f/%.2f (target rad/s / torque)\n",
+                     "motors front %.0f/%.2f rear %.0f/%.2f (target rad/s / torque) help %d/%d/%d%s (rolls/pops/pushes)\n",
                      now(), double(probe.carX), double(probe.carY), double(probe.speed),
                      double(body->GetLinearVelocity().x), double(body->GetAngle() * 180.0f / b2_pi), int(phase),
                      int(_touchOnGrass), int(race->getControls() && race->getControls()->isAccelerating()),
                      int(race->getControls() && race->getControls()->isReversing()),
                      double(car->frontMotor->GetMotorSpeed()), double(car->frontMotor->GetMaxMotorTorque()),
-                     double(car->rearMotor->GetMotorSpeed()), double(car->rearMotor->GetMaxMotorTorque()));
+                     double(car->rearMotor->GetMotorSpeed()), double(car->rearMotor->GetMaxMotorTorque()),
+                     hand ? hand->counts().rolls : 0, hand ? hand->counts().pops : 0, hand ? hand->counts().pushes : 0,
+                     hand && hand->isRolling() ? " rolling" : hand && hand->wantsJumpHint() ? " jump hint" : "");
     }
 
     /// Puts a finger on a pedal after the strategy's gap (at once without one).
