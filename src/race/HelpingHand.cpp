@@ -274,7 +274,14 @@ void HelpingHand::watchForPop(float dt, bool forwardHeld) {
     const float x = car_->chassisBody->GetPosition().x;
     // Held up: hardly any way made, or leaning on an obstacle all along (resting on a heap,
     // pushing a loose ball ahead at a crawl).
-    leaningFor_ = forwardHeld && touchesObstacle() ? leaningFor_ + dt : 0.0f;
+    // A car bouncing off a rock again and again is leaning on it too: a moment apart counts down,
+    // it does not start the count again.
+    if (!forwardHeld)
+        leaningFor_ = 0;
+    else if (touchesObstacle())
+        leaningFor_ += dt;
+    else
+        leaningFor_ = std::max(0.0f, leaningFor_ - dt);
     if (!forwardHeld || x > progressMark_ + kPopProgress * size_) {
         heldUpFor_ = 0;
         progressMark_ = x;
