@@ -1,6 +1,7 @@
 #include "race/HelpingHand.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/Layout.h"
@@ -27,6 +28,8 @@ constexpr float kTurnStart = 0.2f;
 constexpr float kZoneBehind = 0.5f;
 constexpr float kZoneAhead = 1.5f;
 constexpr float kZoneAround = 0.5f;
+/// How soon a car held up with no obstacle at it is looked at again, seconds.
+constexpr float kLookAgainSeconds = 0.5f;
 /// Obstacles closer than this to a popped one are of the same heap (no car stands in such a gap
 /// before the next one holds it up again), design metres.
 constexpr float kHeapGap = 3.0f;
@@ -98,14 +101,12 @@ HelpingHand::HelpingHand(b2World* world, Car* car, eng::Node* course, const std:
     size_ = car ? car->scaleMin : 1.0f;
     speed_ = car ? car->physics.speed : 1.0f;
     if (const b2Body* chassis = car ? car->getBody() : nullptr) progressMark_ = chassis->GetPosition().x;
+    poses_.reserve(6);
 }
 
-std::vector<b2Body*> HelpingHand::carBodies() const {
-    std::vector<b2Body*> bodies;
-    for (b2Body* body : {car_->chassisBody, car_->wheelPartBody, car_->frontWheelBody, car_->frontAxleBody,
-                         car_->rearWheelBody, car_->rearAxleBody})
-        if (body) bodies.push_back(body);
-    return bodies;
+std::array<b2Body*, 6> HelpingHand::carBodies() const {
+    return {car_->chassisBody, car_->wheelPartBody, car_->frontWheelBody, car_->frontAxleBody, car_->rearWheelBody,
+            car_->rearAxleBody};
 }
 
 bool HelpingHand::isCarBody(const b2Body* body) const {
@@ -137,7 +138,8 @@ b2AABB HelpingHand::carBox() const {
     b2AABB box;
     box.lowerBound.Set(1e9f, 1e9f);
     box.upperBound.Set(-1e9f, -1e9f);
-    for (const b2Body* body : carBodies()) box.Combine(boundsOf(body));
+    for (const b2Body* body : carBodies())
+        if (body) box.Combine(boundsOf(body));
     return box;
 }
 
@@ -185,6 +187,7 @@ void HelpingHand::startRoll() {
     poses_.clear();
     float reach = 0;
     for (b2Body* body : carBodies()) {
+        if (!body) continue;
         poses_.push_back({body, b2MulT(from, body->GetTransform())});
         const b2AABB box = boundsOf(body);
         for (const b2Vec2 corner : {box.lowerBound, box.upperBound, b2Vec2(box.lowerBound.x, box.upperBound.y),
@@ -261,6 +264,7 @@ void HelpingHand::stepRoll(float dt) {
 
 bool HelpingHand::touchesObstacle() const {
     for (const b2Body* body : carBodies()) {
+        if (!body) continue;
         for (const b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
             if (!edge->contact->IsTouching()) continue;
             const auto* node = reinterpret_cast<const eng::Sprite*>(edge->other->GetUserData().pointer);
@@ -288,7 +292,13 @@ void HelpingHand::watchForPop(float dt, bool forwardHeld) {
     } else {
         heldUpFor_ += dt;
     }
-    if (std::max(heldUpFor_, leaningFor_) < kHeldUpSeconds || !popObstaclesAtCar()) return;
+    if (std::max(heldUpFor_, leaningFor_) < kHeldUpSeconds) return;
+    if (!popObstaclesAtCar()) {
+        // Held up by no obstacle (the start wall, a dip): looked at again twice a second.
+        heldUpFor_ = std::min(heldUpFor_, kHeldUpSeconds - kLookAgainSeconds);
+        leaningFor_ = std::min(leaningFor_, kHeldUpSeconds - kLookAgainSeconds);
+        return;
+    }
     ++counts_.pops;
     heldUpFor_ = 0;
     leaningFor_ = 0;
@@ -301,7 +311,8 @@ bool HelpingHand::popObstaclesAtCar() {
     zone.upperBound += b2Vec2(kZoneAhead * size_, kZoneAround * size_);
     // The obstacles at the car, and the heap they belong to: everything touching them, as far as
     // it goes, so a row of snowballs goes at once and not one ball each time.
-    std::vector<b2AABB> reached{zone};
+    std::vector<b2AABB>& reached = reached_;
+    reached.assign(1, zone);
     bool popped = false;
     for (std::size_t grown = 0; grown < reached.size(); ++grown) {
         b2AABB near = reached[grown];
@@ -373,7 +384,8 @@ void HelpingHand::stepPush(float dt) {
     const float along = b2Dot(car_->chassisBody->GetLinearVelocity(), pushDirection_);
     const float urge = std::clamp(kPushGain * (kPushSpeed * speed_ - along), 0.0f, kPushMost * gravity);
     const float push = gravity * std::sin(pushSlope_) + urge;
-    for (b2Body* body : carBodies()) body->ApplyForceToCenter(body->GetMass() * push * pushDirection_, true);
+    for (b2Body* body : carBodies())
+        if (body) body->ApplyForceToCenter(body->GetMass() * push * pushDirection_, true);
 }
 
 void HelpingHand::watchJumpHint(float dt, bool forwardHeld, bool jumpOpen) {

@@ -1,20 +1,22 @@
 #pragma once
 // The helping hand: what keeps a small child's race going when the car is trapped in a way a
 // child cannot get it out of. Once a frame it looks at the car and does one of three things:
-// - a car on its roof or its nose (tipped past 100°, or resting on its body with no wheel on the
-//   ground) for 1.5 s is rolled back onto its wheels: lifted clear, turned upright in a short
-//   roll with a sparkle, and let down;
+// - a car on its roof, its nose or its tail (tipped past 100°, at rest past 70°, or at rest past
+//   45° on its body with no wheel on the ground) for 1.5 s is rolled back onto its wheels: lifted
+//   clear, turned upright in a short roll with a sparkle, and let down;
 // - forward held and less than half a metre gained in 3 s, or 3 s leaning on an obstacle, with an
 //   obstacle at the car: the obstacles at the car pop in a puff of stars and are gone (with the
 //   heap they belong to); a car rolled back off an obstacle has it popped as well;
 // - forward held and stalled on an uphill slope for a second: a gentle push up the slope.
-// It also decides when the jump hint shows: the car held up for 2 s with the jump lock open.
+// It also decides when the jump hint shows: the car held up (as the pop counts it) for 2 s with
+// the jump lock open.
 //
 // Lengths below are design metres (the car's own scale, scaleMin), speeds design m/s.
 // Owned by the race; holds plain pointers to the race's world, car and course, which outlive it.
 
 #include <box2d/box2d.h>
 
+#include <array>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -84,7 +86,8 @@ private:
     void stepPush(float dt);
     void watchJumpHint(float dt, bool forwardHeld, bool jumpOpen);
 
-    std::vector<b2Body*> carBodies() const;
+    /// The car's six bodies (null where the car has none).
+    std::array<b2Body*, 6> carBodies() const;
     bool isCarBody(const b2Body* body) const;
     bool isGround(const b2Fixture* fixture) const;
     /// Some non-car fixture touches `body`; `groundOnly` counts the road's edges alone.
@@ -112,6 +115,8 @@ private:
     float angleFrom_ = 0;
     float angleTo_ = 0;
     std::vector<BodyPose> poses_;
+    /// The boxes a pop has reached so far (kept to spare the frame an allocation).
+    std::vector<b2AABB> reached_;
     eng::Sprite* sparkle_ = nullptr;
 
     float heldUpFor_ = 0;
