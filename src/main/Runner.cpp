@@ -135,6 +135,18 @@ bool parseSize(const std::string& text, eng::Size& size, std::string& error) {
     return true;
 }
 
+bool parseSeed(const std::string& text, std::uint64_t& seed) {
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    std::uint64_t value = 0;
+    for (const char digit : text) {
+        const auto d = std::uint64_t(digit - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return false;
+        value = value * 10 + d;
+    }
+    seed = value;
+    return true;
+}
+
 bool openScript(const std::string& path, std::ifstream& file, std::string& error) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -397,14 +409,22 @@ std::string Runner::stateJson() {
     auto* scene = director->getRunningScene();
     state["scene"] = scene ? Json(scene->getName()) : Json(nullptr);
 
+    // The keys come sorted and each once, so they are appended as they are: looking each one up
+    // first (what operator[] does in an ordered object) would cost time square in the keys.
+    const eng::SettingsStore& settings = eng::UserDefault::getInstance()->store();
+    const auto entries = settings.entries();
     Json store = Json::object();
-    for (const auto& entry : eng::UserDefault::getInstance()->store().entries()) {
+    auto& members = store.get_ref<Json::object_t&>();
+    members.reserve(entries.size());
+    for (const auto& entry : entries) {
         if (entry.type == eng::SettingsStore::Type::Bool)
-            store[entry.key] = entry.value != 0;
+            members.emplace_back(entry.key, Json(entry.value != 0));
         else
-            store[entry.key] = entry.value;
+            members.emplace_back(entry.key, Json(entry.value));
     }
     state["store"] = std::move(store);
+    // Values a failing disk has not taken yet: shown above, but gone if the game dies now.
+    if (const auto unsaved = settings.unsaved(); !unsaved.empty()) state["unsaved"] = unsaved;
 
     state["globals"] = Json{{"selectedTheme", selectedTheme}, {"selectedCar", selectedCar},
                             {"LevelNumber", LevelNumber},     {"levelClear", levelClear},

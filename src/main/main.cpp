@@ -107,13 +107,12 @@ int main(int argc, char** argv) {
         } else if (arg == "--assets") {
             options.assetRoot = value("--assets");
         } else if (arg == "--seed") {
-            unsigned long long seed = 0;
             const char* text = value("--seed");
-            if (!parseUnsigned(text, seed)) {
-                std::cerr << "critterdrive: --seed wants a whole number, not '" << text << "'\n";
+            if (!runner::parseSeed(text, options.seed)) {
+                std::cerr << "critterdrive: --seed wants a whole number from 0 to 18446744073709551615, not '" << text
+                          << "'\n";
                 return 2;
             }
-            options.seed = seed;
         } else if (arg == "--fps") {
             unsigned long long fps = 0;
             const char* text = value("--fps");

@@ -55,7 +55,8 @@ struct WindowRun {
 // opens after that frame on a thread of its own, is open (or until it ends by itself), then closes
 // it as a desktop would; the video goes offscreen, the audio driver is `audioDriver` (left to the
 // game when empty). The start-up phases it prints tell when the sound device is open.
-WindowRun runWindow(const std::vector<std::string>& args, const char* audioDriver = "") {
+WindowRun runWindow(const std::vector<std::string>& args, const char* audioDriver = "",
+                    const std::string& exe = CRITTERDRIVE_EXE) {
     const std::string dir = testsupport::makeTempDir("critterdrive-window");
     const std::string errFile = dir + "/err.txt";
     const std::string dataDir = dir + "/data";
@@ -71,7 +72,7 @@ WindowRun runWindow(const std::vector<std::string>& args, const char* audioDrive
             setenv("SDL_AUDIODRIVER", audioDriver, 1);
         else
             unsetenv("SDL_AUDIODRIVER");
-        std::vector<std::string> all{CRITTERDRIVE_EXE, "--data", dataDir};
+        std::vector<std::string> all{exe, "--data", dataDir};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
@@ -165,6 +166,78 @@ TEST(Window, AHeadlessRunNeedsNoWindowModuleAndTheWindowSaysWhatIsMissing) {
         EXPECT_TRUE(WIFEXITED(status)) << c.args;
         EXPECT_EQ(WEXITSTATUS(status), c.code) << c.args;
         EXPECT_NE(readFile(dir + "/out.txt").find(c.says), std::string::npos) << c.args << ": " << readFile(dir + "/out.txt");
+    }
+    testsupport::removeTree(dir);
+}
+
+// A module cut short (a broken copy, a full disk during an install) is mapped by dlopen past its
+// end and kills the game with SIGBUS; it is looked at first and reported like a missing one.
+TEST(Window, ACutShortModuleIsReportedLikeAMissingOne) {
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(CRITTERDRIVE_EXE).parent_path();
+    const auto windowSize = fs::file_size(built / "critterdrive-window.so");
+    const std::string dir = testsupport::makeTempDir("critterdrive-cutmodule");
+    const std::string exe = dir + "/critterdrive";
+    fs::copy_file(CRITTERDRIVE_EXE, exe);
+    std::ofstream(dir + "/state.txt") << "state\n";
+    auto placeCut = [&](const char* name, std::uintmax_t bytes) {
+        fs::remove(dir + "/" + name);
+        fs::copy_file(built / name, dir + "/" + name);
+        fs::resize_file(dir + "/" + name, bytes);
+    };
+    auto run = [&](const std::string& args, std::string& said) {
+        fs::remove_all(dir + "/data");
+        const std::string command = "SDL_VIDEODRIVER=offscreen '" + exe + "' --data '" + dir + "/data' " + args + " >'" +
+                                    dir + "/out.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        said = readFile(dir + "/out.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string damaged = "the window module " + dir + "/critterdrive-window.so is damaged (cut short: ";
+    for (const std::uintmax_t cut : {std::uintmax_t(4096), std::uintmax_t(150 * 1024), windowSize - 1}) {
+        SCOPED_TRACE(cut);
+        placeCut("critterdrive-window.so", cut);
+        std::string said;
+        EXPECT_EQ(run("--size 1024x768", said), 1) << said;
+        EXPECT_NE(said.find(damaged), std::string::npos) << said;
+        EXPECT_NE(said.find("; the headless runner works without it"), std::string::npos) << said;
+        EXPECT_EQ(run("--headless --render --script " + dir + "/state.txt", said), 2) << said;
+        EXPECT_NE(said.find("--render needs the window module: " + damaged), std::string::npos) << said;
+    }
+    // The sound module is opened by the window after its first frame: the game plays on, silent.
+    fs::remove(dir + "/critterdrive-window.so");
+    fs::copy_file(built / "critterdrive-window.so", dir + "/critterdrive-window.so");
+    placeCut("critterdrive-audio.so", 20000);
+    const WindowRun window = runWindow({}, "", exe);
+    EXPECT_NE(window.err.find("first frame"), std::string::npos) << window.err;
+    EXPECT_NE(window.err.find("[audio] cannot load the sound module (" + dir + "/critterdrive-audio.so: cut short: 20000 bytes"),
+              std::string::npos) << window.err;
+    EXPECT_NE(window.err.find("sound device opened"), std::string::npos) << "the game lived on: " << window.err;
+    testsupport::removeTree(dir);
+}
+
+// A window left large on a big screen opens next time on this one (the offscreen driver's display
+// is 1024x768): shrunk to it with its shape kept, never centred off the edges or made huge.
+TEST(Window, ARememberedSizeIsFittedToTheDisplayItOpensOn) {
+    struct Case {
+        int width, height;
+        const char* opens;  // the size the window's log line names
+    };
+    const Case cases[] = {{3600, 2000, "1024x568 points"}, {16384, 16384, "768x768 points"}, {800, 600, "800x600 points"}};
+    const std::string dir = testsupport::makeTempDir("critterdrive-fit");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        std::filesystem::remove_all(dir + "/data");
+        std::ofstream(dir + "/set.txt") << "set WindowWidth int " << c.width << "\nset WindowHeight int " << c.height << "\n";
+        const std::string exe = CRITTERDRIVE_EXE;
+        const std::string command = exe + " --headless --data " + dir + "/data --script " + dir + "/set.txt >/dev/null 2>&1 && " +
+                                    "SDL_VIDEODRIVER=offscreen CRITTERDRIVE_PROBE=1 " + exe + " --data " + dir + "/data >/dev/null 2>" +
+                                    dir + "/err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::string err = readFile(dir + "/err.txt");
+        EXPECT_NE(err.find("[sdl] window \""), std::string::npos) << err;
+        EXPECT_NE(err.find(std::string("\" ") + c.opens), std::string::npos) << err;
     }
     testsupport::removeTree(dir);
 }

@@ -171,6 +171,7 @@ public:
             else
                 driveAsChild();
             readHelpCounts();
+            if (record_) outcome_.endState = runner.stateJson();
             runner_ = nullptr;
         }
         eng::ReleasePool::drain();

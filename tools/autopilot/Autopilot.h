@@ -108,6 +108,9 @@ struct Outcome {
     int rolls = 0, pops = 0, pushes = 0, jumpHints = 0;
     /// The runner script of every input made (when recording was asked for).
     std::vector<std::string> script;
+    /// The runner's state line when the attempt ended (when recording was asked for): what the
+    /// game's own `--headless --script` run of `script` must end on, frame for frame.
+    std::string endState;
 };
 
 /// Plays `race` once with `strategy` in a fresh game (fresh store) in this process.

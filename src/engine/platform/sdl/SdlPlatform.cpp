@@ -108,6 +108,7 @@ SdlPlatform::SdlPlatform(const Options& options)
         log("sdl", "%s", error_.c_str());
     }
     startup::mark("SDL video and events");
+    if (videoReady_ && options_.fitToDisplay) fitToDisplay();
 
     input_.setVirtualFingers(options_.virtualFingers);
     input_.setOverlay(overlay_.get());
@@ -194,6 +195,22 @@ GLView* SdlPlatform::openView(const std::string& name) {
     auto* view = new GLView(name, options_.size);
     view->autorelease();
     return view;
+}
+
+void SdlPlatform::fitToDisplay() {
+    // The window opens centred on the first display; a size left on a bigger screen would put its
+    // middle there and the rest (the buttons too) off the edges of this one.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    for (Size* size : {&options_.size, &options_.windowSize}) {
+        if (size->width < 1.0f || size->height < 1.0f) continue;
+        const float scale = std::min({1.0f, float(usable.w) / size->width, float(usable.h) / size->height});
+        if (scale >= 1.0f) continue;
+        const Size fitted(std::floor(size->width * scale), std::floor(size->height * scale));
+        log("sdl", "the remembered window %dx%d is larger than the screen's %dx%d; opening at %dx%d",
+            int(size->width), int(size->height), usable.w, usable.h, int(fitted.width), int(fitted.height));
+        *size = fitted;
+    }
 }
 
 void SdlPlatform::openWindow() {

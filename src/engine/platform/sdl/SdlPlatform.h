@@ -45,6 +45,9 @@ public:
         Size windowSize;
         /// The window opens fullscreen (desktop fullscreen: the screen's own mode).
         bool fullscreen = false;
+        /// The sizes came from an earlier run, maybe on a bigger screen: they are shrunk, keeping
+        /// their shape, to the usable area of the display the window opens on.
+        bool fitToDisplay = false;
         /// Called whenever the window's windowed size or fullscreen state changed (to remember them).
         std::function<void(const WindowPlacement&)> windowChanged;
         /// Folder of the asset pack (the build tree's assets/ when empty).
@@ -145,6 +148,8 @@ private:
     void enterForeground();
     /// Takes F11 and Alt+Enter (press and release) for the fullscreen toggle; true when taken.
     bool fullscreenKey(const SDL_Event& event);
+    /// Shrinks the remembered sizes to the first display's usable area (Options::fitToDisplay).
+    void fitToDisplay();
     void windowResized();
     double now() const;
 

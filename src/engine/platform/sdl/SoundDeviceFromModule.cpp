@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/ModuleFile.h"
 #include "engine/platform/sdl/SoundDevice.h"
 
 namespace eng {
@@ -15,6 +16,11 @@ std::unique_ptr<AudioBackend> openSoundDevice() {
     if (dladdr(reinterpret_cast<void*>(&openSoundDevice), &self) && self.dli_fname) {
         const std::string here = self.dli_fname;
         path = here.substr(0, here.rfind('/') + 1) + path;
+    }
+    // A module cut short would be mapped past its end and kill the game inside dlopen.
+    if (const std::string problem = moduleFileProblem(path); !problem.empty()) {
+        log("audio", "cannot load the sound module (%s: %s); sound is off", path.c_str(), problem.c_str());
+        return nullptr;
     }
     // Kept loaded for the process' life, as SDL2_mixer's codecs expect.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
