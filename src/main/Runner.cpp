@@ -1,6 +1,7 @@
 #include "main/Runner.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -171,6 +173,7 @@ struct Runner::Impl {
     explicit Impl(const Options& options) : platform(platformOptions(options)) {}
     eng::HeadlessPlatform platform;
     std::size_t messagesSeen = 0;
+    std::array<bool, std::size_t(eng::PadButton::RightTrigger) + 1> padHeld{};  // the `pad` command's buttons down
 
     // The frame-time record, kept only with Options::frameTimes once the game has launched.
     bool recording = false;
@@ -343,6 +346,41 @@ bool Runner::runLine(const std::string& rawLine, int /*lineNumber*/, std::ostrea
         if (!wantArgs(1, "a key name (back)")) return false;
         if (w[1] != "back") { error = "unknown key '" + w[1] + "' (only 'back')"; return false; }
         asInput([&] { platform.keyRelease(eng::KeyCode::Back); });
+    } else if (cmd == "pad") {
+        if (!wantArgs(2, "BUTTON down|up")) return false;
+        struct Name {
+            const char* name;
+            eng::PadButton button;
+        };
+        static constexpr Name kButtons[] = {
+            {"up", eng::PadButton::Up}, {"down", eng::PadButton::Down}, {"left", eng::PadButton::Left},
+            {"right", eng::PadButton::Right}, {"a", eng::PadButton::A}, {"b", eng::PadButton::B},
+            {"back", eng::PadButton::Back}, {"lt", eng::PadButton::LeftTrigger}, {"rt", eng::PadButton::RightTrigger}};
+        static_assert(std::size(kButtons) == std::size_t(eng::PadButton::RightTrigger) + 1, "every pad button");
+        const Name* found = nullptr;
+        for (const Name& n : kButtons)
+            if (w[1] == n.name) found = &n;
+        if (!found) {
+            error = "unknown pad button '" + w[1] + "' (up, down, left, right, a, b, back, lt, rt)";
+            return false;
+        }
+        if (w[2] != "down" && w[2] != "up") {
+            error = "a pad button goes 'down' or 'up', not '" + w[2] + "'";
+            return false;
+        }
+        const bool down = w[2] == "down";
+        const std::size_t index = std::size_t(found->button);
+        // As a controller does: a button goes down once and up once, so a repeat is refused.
+        if (impl_->padHeld[index] == down) {
+            error = "pad " + w[1] + " is already " + w[2];
+            return false;
+        }
+        impl_->padHeld[index] = down;
+        auto* events = eng::Director::getInstance()->getEventDispatcher();
+        asInput([&] {
+            if (down) events->handlePadPressed(found->button);
+            else events->handlePadReleased(found->button);
+        });
     } else if (cmd == "background") {
         if (!wantArgs(0, "no arguments")) return false;
         platform.enterBackground();
@@ -449,6 +487,14 @@ std::string Runner::stateJson() {
         shown.push_back(Json{{"title", messages[i].title}, {"text", messages[i].text}});
     impl_->messagesSeen = messages.size();
     state["messages"] = std::move(shown);
+
+    // Only while a gamepad's highlight shows: the design point of the highlighted widget's centre.
+    if (const eng::Node* focused = director->getFocusRing()->focused()) {
+        const eng::Rect box = eng::FocusRing::screenBox(focused);
+        const eng::Size visible = director->getVisibleSize();
+        state["focus"] = Json::array({jsonNumber(box.getMidX() * 1024.0f / visible.width),
+                                      jsonNumber(box.getMidY() * 768.0f / visible.height)});
+    }
 
     const RaceProbe race = probeRunningRace();
     if (race.active) {

@@ -107,6 +107,8 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
     sdl.seed = options.seed;
     sdl.virtualFingers = drivingButtons;
     sdl.fallbackTitle = kViewName;
+    sdl.iconFile = windowIconPath();
+    sdl.windowClass = "critterdrive";
     sdl.probeFrames = start.probeFrames;
     if (start.theme > 0) {
         sdl.afterLaunch = [start] {

@@ -125,6 +125,7 @@ void MenuScreen::addLoadingOverlay() {
     loadingOverlay_ = eng::Sprite::create("loading_page1.png");
     loadingOverlay_->setScale(scaleX, scaleY);
     loadingOverlay_->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    loadingOverlay_->setCoversFocus(true);
     addChild(loadingOverlay_, traits().loadingOverlayZ);
     // Held at once rather than from the overlay's first action step, so no frame takes input.
     TouchStatus(false);

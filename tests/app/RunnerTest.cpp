@@ -79,6 +79,10 @@ TEST(Runner, AnUnreadableLineStopsTheRunWithItsNumber) {
         {"tap 10\n", "line 1"},
         {"race 9 1 1\n", "THEME 1-8"},
         {"key menu\n", "only 'back'"},
+        {"pad x down\n", "unknown pad button 'x'"},
+        {"pad a sideways\n", "'down' or 'up'"},
+        {"pad a up\n", "pad a is already up"},
+        {"pad a down\npad a down\n", "line 2: pad a is already down"},
         {"screenshot shot.png\n", "--render"},
     };
     for (const auto& c : cases) {
@@ -87,6 +91,17 @@ TEST(Runner, AnUnreadableLineStopsTheRunWithItsNumber) {
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.script << " → " << r.err;
         EXPECT_LE(lines(r.out).size(), 1u) << "nothing after the bad line runs: " << r.out;
     }
+}
+
+TEST(Runner, PadCommandsWalkTheMenusAndTheStateShowsTheHighlight) {
+    const auto r = runGame("", "wait 5\nstate\npad down down\npad down up\nstate\n"
+                               "pad a down\nframes 2\npad a up\nwait 1.5\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_GE(out.size(), 3u) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(out[0]).count("focus"), 0u) << "no highlight before the pad is used";
+    EXPECT_EQ(nlohmann::json::parse(out[1])["focus"], nlohmann::json::array({528.0, 93.0})) << "PLAY: " << out[1];
+    EXPECT_EQ(nlohmann::json::parse(out[2])["scene"], "ChooseTheme") << "A pressed PLAY: " << out[2];
 }
 
 TEST(Runner, RaceCommandSetsTheChoicesAndSlidesTheRaceIn) {

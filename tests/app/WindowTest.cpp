@@ -231,7 +231,7 @@ TEST(Window, ARememberedSizeIsFittedToTheDisplayItOpensOn) {
         std::ofstream(dir + "/set.txt") << "set WindowWidth int " << c.width << "\nset WindowHeight int " << c.height << "\n";
         const std::string exe = CRITTERDRIVE_EXE;
         const std::string command = exe + " --headless --data " + dir + "/data --script " + dir + "/set.txt >/dev/null 2>&1 && " +
-                                    "SDL_VIDEODRIVER=offscreen CRITTERDRIVE_PROBE=1 " + exe + " --data " + dir + "/data >/dev/null 2>" +
+                                    "SDL_VIDEODRIVER=offscreen CRITTERDRIVE_PROBE=1 " + exe + " --verbose --data " + dir + "/data >/dev/null 2>" +
                                     dir + "/err.txt";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -240,4 +240,99 @@ TEST(Window, ARememberedSizeIsFittedToTheDisplayItOpensOn) {
         EXPECT_NE(err.find(std::string("\" ") + c.opens), std::string::npos) << err;
     }
     testsupport::removeTree(dir);
+}
+
+namespace {
+
+struct Finished {
+    int code = -1;
+    std::string out;
+};
+
+// Runs the game to its end with `command` after the executable (shell words), output and errors together.
+Finished runToEnd(const std::string& environment, const std::string& arguments) {
+    const std::string dir = testsupport::makeTempDir("critterdrive-cli");
+    const std::string command = environment + " timeout 20 '" CRITTERDRIVE_EXE "' --data '" + dir + "/data' " +
+                                arguments + " >'" + dir + "/out.txt' 2>&1 </dev/null";
+    const int status = std::system(command.c_str());
+    Finished f{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir + "/out.txt")};
+    testsupport::removeTree(dir);
+    return f;
+}
+
+}  // namespace
+
+TEST(Window, TheCommandLineTakesEqualsValuesAndAnEndOfOptionsAndSaysWhatIsWrong) {
+    struct Case {
+        const char* arguments;
+        int code;
+        const char* says;
+    };
+    const std::string script = testsupport::makeTempDir("critterdrive-cli-script") + "/state.txt";
+    std::ofstream(script) << "state\n";
+    const Case cases[] = {
+        {"--headless --size=800x600 --seed=4 --script=SCRIPT", 0, "\"scene\": \"Splash\""},
+        {"--headless --script SCRIPT --", 0, "\"scene\": \"Splash\""},
+        {"--headless --size=100x100", 2, "at least 320x200"},
+        {"--race 1 1", 2, "--race needs three values"},
+        {"--race=1 1", 2, "--race needs three values"},
+        {"-- --offline", 2, "unexpected argument '--offline'"},
+        {"--offline=yes", 2, "--offline takes no value"},
+        {"--size", 2, "--size needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::string arguments = c.arguments;
+        if (const auto at = arguments.find("SCRIPT"); at != std::string::npos) arguments.replace(at, 6, script);
+        const Finished f = runToEnd("SDL_VIDEODRIVER=offscreen", arguments);
+        EXPECT_EQ(f.code, c.code) << c.arguments << ": " << f.out;
+        EXPECT_NE(f.out.find(c.says), std::string::npos) << c.arguments << ": " << f.out;
+    }
+    testsupport::removeTree(std::filesystem::path(script).parent_path().string());
+}
+
+TEST(Window, HelpFitsA79ColumnTerminalAndPointsToTheManualPage) {
+    const Finished f = runToEnd("", "--help");
+    ASSERT_EQ(f.code, 0);
+    for (const auto& line : lines(f.out)) EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_NE(f.out.find("man 6 critterdrive"), std::string::npos) << f.out;
+    EXPECT_EQ(f.out.find("README"), std::string::npos) << "README is not installed";
+}
+
+// A DISPLAY that names a display with no server behind it: one line, exit 1, never a window on
+// a driver that shows nothing. (Under the sanitizers, what SDL's D-Bus start leaves at exit is
+// not this check's business.)
+TEST(Window, ADisplayWithNoServerIsOneClearLineAndExitOne) {
+    int free = 90;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string leaks = std::string("ASAN_OPTIONS='") + (asan && *asan ? std::string(asan) + ":" : "") +
+                              "detect_leaks=0'";
+    const Finished f = runToEnd("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u CRITTERDRIVE_STARTUP " + leaks +
+                                    " DISPLAY=:" + std::to_string(free),
+                                "");
+    EXPECT_EQ(f.code, 1) << f.out;
+    const std::vector<std::string> said = lines(f.out);
+    ASSERT_EQ(said.size(), 1u) << f.out;
+    EXPECT_NE(said[0].find("no display server answers (DISPLAY=:" + std::to_string(free) + ")"), std::string::npos)
+        << said[0];
+}
+
+// A player's start prints warnings and errors only (here, at most the one sound line); --verbose
+// prints the engine's log.
+TEST(Window, ANormalStartIsQuietAndVerbosePrintsTheEnginesLog) {
+    auto logged = [](const WindowRun& run) {
+        std::vector<std::string> out;
+        for (const auto& line : lines(run.err))
+            if (line.rfind("startup:", 0) != 0) out.push_back(line);
+        return out;
+    };
+    const WindowRun quiet = runWindow({});
+    ASSERT_NE(quiet.err.find("first frame"), std::string::npos) << quiet.err;
+    const std::vector<std::string> said = logged(quiet);
+    EXPECT_LE(said.size(), 1u) << quiet.err;
+    for (const auto& line : said) EXPECT_EQ(line.rfind("[audio]", 0), 0u) << line;
+
+    const WindowRun verbose = runWindow({"--verbose"});
+    EXPECT_NE(verbose.err.find("[main] critterdrive_app_init"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find("[sdl] window \"Critterdrive\""), std::string::npos) << verbose.err;
 }

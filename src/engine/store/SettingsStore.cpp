@@ -433,7 +433,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     std::unique_ptr<SettingsStore> store(new SettingsStore);
     std::string folderError;
     if (!makeFolder(dir, folderError)) {
-        log(kTag, "settings store cannot create folder %s (%s); keeping settings in memory only", dir.c_str(),
+        warn(kTag, "settings store cannot create folder %s (%s); keeping settings in memory only", dir.c_str(),
             folderError.c_str());
         return store;
     }
@@ -441,13 +441,13 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
 #ifndef __EMSCRIPTEN__
     // A child's progress is not kept where another user can read or change it, nor read from there.
     if (const std::string why = notPrivate(dir, true); !why.empty()) {
-        log(kTag, "settings store folder %s %s; not using it, keeping settings in memory only", dir.c_str(),
+        warn(kTag, "settings store folder %s %s; not using it, keeping settings in memory only", dir.c_str(),
             why.c_str());
         return store;
     }
     for (const std::string& path : {file, file + "-wal", file + "-shm", file + "-journal"})
         if (const std::string why = notPrivate(path, false); !why.empty()) {
-            log(kTag, "settings store %s %s; left alone, keeping settings in memory only, starting with defaults",
+            warn(kTag, "settings store %s %s; left alone, keeping settings in memory only, starting with defaults",
                 path.c_str(), why.c_str());
             return store;
         }
@@ -459,7 +459,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
         const std::string kind = oddKind(path);
         if (kind.empty()) continue;
         const bool kept = path != file && checkHeader(file).kind == Verdict::MayBeOurs && store->loadReadOnly(file);
-        log(kTag, "settings store %s is %s, not a regular file; left alone, %s, changes are kept in memory only",
+        warn(kTag, "settings store %s is %s, not a regular file; left alone, %s, changes are kept in memory only",
             path.c_str(), kind.c_str(), kept ? "using the values in settings.db" : "starting with defaults");
         return store;
     }
@@ -470,7 +470,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
         Attach result = Attach::Damaged;
         const Verdict verdict = checkHeader(file);
         if (verdict.kind == Verdict::OutOfReach) {
-            log(kTag, "settings store %s cannot be read (%s); left where it is, keeping settings in memory only, "
+            warn(kTag, "settings store %s cannot be read (%s); left where it is, keeping settings in memory only, "
                 "starting with defaults", file.c_str(), verdict.reason.c_str());
             return store;
         }
@@ -481,19 +481,19 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
             result = store->attach(file, reason);
             if (result == Attach::Ok) {
                 if (!store->oddRowsNote_.empty())
-                    log(kTag, "settings store %s has %s", file.c_str(), store->oddRowsNote_.c_str());
+                    warn(kTag, "settings store %s has %s", file.c_str(), store->oddRowsNote_.c_str());
                 return store;
             }
         }
         if (result == Attach::Unusable) {
             const bool kept = store->loadReadOnly(file);
-            log(kTag, "settings store %s cannot be used (%s); %s, changes are kept in memory only", file.c_str(),
+            warn(kTag, "settings store %s cannot be used (%s); %s, changes are kept in memory only", file.c_str(),
                 reason.c_str(), kept ? "using the values it holds" : "starting with defaults");
             return store;
         }
         std::string aside, error;
         if (!moveAside(file, aside, error)) {
-            log(kTag, "settings store %s is damaged (%s) and cannot be moved aside (%s); keeping settings in memory only",
+            warn(kTag, "settings store %s is damaged (%s) and cannot be moved aside (%s); keeping settings in memory only",
                 file.c_str(), reason.c_str(), error.c_str());
             return store;
         }
@@ -505,7 +505,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
         if (stray && !present(file)) {
             std::string aside, error;
             if (!moveAside(file, aside, error)) {
-                log(kTag, "settings store %s has journal files without its database that cannot be moved aside (%s); "
+                warn(kTag, "settings store %s has journal files without its database that cannot be moved aside (%s); "
                     "keeping settings in memory only", file.c_str(), error.c_str());
                 return store;
             }
@@ -517,7 +517,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     std::string error;
     const Fresh made = createFresh(file, error);
     if (made == Fresh::Failed) {
-        log(kTag, "%s%scannot create %s (%s); keeping settings in memory only", note.c_str(), note.empty() ? "settings store " : ", and ",
+        warn(kTag, "%s%scannot create %s (%s); keeping settings in memory only", note.c_str(), note.empty() ? "settings store " : ", and ",
             file.c_str(), error.c_str());
         return store;
     }
@@ -526,11 +526,11 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     if (made == Fresh::TakenFirst && checkHeader(file).kind != Verdict::MayBeOurs) reason = "it is not whole";
     if (!reason.empty() || store->attach(file, reason) != Attach::Ok) {
         store->values_.clear();
-        log(kTag, "%s%scannot use the fresh %s (%s); keeping settings in memory only", note.c_str(),
+        warn(kTag, "%s%scannot use the fresh %s (%s); keeping settings in memory only", note.c_str(),
             note.empty() ? "settings store " : ", and ", file.c_str(), reason.c_str());
         return store;
     }
-    if (!note.empty()) log(kTag, "%s, starting with defaults", note.c_str());
+    if (!note.empty()) warn(kTag, "%s, starting with defaults", note.c_str());
     return store;
 }
 
@@ -742,7 +742,7 @@ SettingsStore::~SettingsStore() {
     if (db_ && !unsaved_.empty()) {
         saveUnsaved(true);
         if (!unsaved_.empty())
-            log(kTag, "settings store %s closes with %zu unsaved changes (%s); they are lost", path_.c_str(),
+            warn(kTag, "settings store %s closes with %zu unsaved changes (%s); they are lost", path_.c_str(),
                 unsaved_.size(), lastError_.c_str());
     }
     closeDb();
@@ -858,13 +858,13 @@ void SettingsStore::saveUnsaved(bool foldAlways) {
     if (rc != SQLITE_OK && foldLog(foldAlways || waited)) rc = writeUnsaved();
     if (rc != SQLITE_OK) {
         if (!saveFailing_)
-            log(kTag, "settings store %s cannot save (%s); keeping changes in memory and retrying on the next change",
+            warn(kTag, "settings store %s cannot save (%s); keeping changes in memory and retrying on the next change",
                 path_.c_str(), lastError_.c_str());
         saveFailing_ = true;
         return;
     }
     unsaved_.clear();
-    if (saveFailing_) log(kTag, "settings store %s saves again; earlier unsaved changes are now written", path_.c_str());
+    if (saveFailing_) warn(kTag, "settings store %s saves again; earlier unsaved changes are now written", path_.c_str());
     saveFailing_ = false;
     if (logFrames_ >= kMaxLogFrames) foldLog(false);
 }
