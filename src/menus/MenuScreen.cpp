@@ -311,6 +311,10 @@ void MenuScreen::onInviteFriends(eng::MenuItem*) {
 void MenuScreen::Next_Wait() {}
 
 void MenuScreen::scheduleNextWait() {
+    // The first choice is the one that counts: a child taps again and again, and each press
+    // starting the wait afresh would hold the screen for as long as the tapping lasts.
+    if (isScheduled("Next_Wait")) return;
+    TouchStatus(false);
     scheduleOnce([this](float) { Next_Wait(); }, kNextWaitSeconds, "Next_Wait");
 }
 

@@ -135,7 +135,8 @@ public:
     // --- leaving ---
     /// Runs once, 0.5 s after scheduleNextWait(): the screen's forward move (nothing by default).
     virtual void Next_Wait();
-    /// Schedules Next_Wait() once after 0.5 s.
+    /// Schedules Next_Wait() once, 0.5 s after the first choice, and holds input off until the
+    /// screen is left; a call while the wait runs changes nothing.
     void scheduleNextWait();
 
     // --- adverts ---

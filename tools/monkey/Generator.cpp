@@ -268,7 +268,10 @@ Unit Generator::setCoins() {
 
 Unit Generator::setUnlock() {
     const std::string yes = chance(0.8) ? "true" : "1";
-    switch (between(0, 6)) {
+    switch (between(0, 7)) {
+        case 7:
+            return Unit{{std::string(chance(0.5) ? "set LittleDriver bool " : "set HelpingHandOff bool ") +
+                         (chance(0.5) ? "true" : "false")}};
         case 0: return Unit{{"set CC_Theme" + std::to_string(between(2, kThemes)) + " bool " + yes}};
         case 1: return Unit{{"set Car" + std::to_string(between(1, 7)) + "Purchase bool " + yes}};
         case 2: return Unit{{"set " + levelKey(between(1, kThemes), between(1, kLevels)) + " bool " + yes}};
