@@ -7,6 +7,12 @@
 // atlas pages (one page per filter setting, 1-pixel replicated borders so linear filtering never
 // reaches a neighbour), so a scene made of many small pictures still takes few draw calls. Repeating
 // pictures, strips' pictures and quads reading outside 0..1 use a picture's own GL texture.
+//
+// Its parts, one file each: GlRenderer.cpp (a frame: projection, letterbox, clearing, clipping),
+// GlBatching.cpp (quads into batches, trimming, the depth-ordered submission), GlPictures.cpp
+// (pictures' GPU copies and their alpha scan), GlLabels.cpp (label textures), GlAtlas.h (packing
+// places on shared pages), GlOcclusion.h (what nearer opaque quads hide), GlShaders.h (programs),
+// and GlCommon.h for what they share.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +22,8 @@
 
 #include "engine/base/Types.h"
 #include "engine/media/Texture.h"
+#include "engine/platform/sdl/GlAtlas.h"
+#include "engine/platform/sdl/GlOcclusion.h"
 #include "engine/render/RenderQueue.h"
 
 namespace eng {
@@ -43,7 +51,7 @@ public:
     /// Number of pictures and of labels with GPU copies, and of atlas pages.
     std::size_t textureCount() const { return textures_.size(); }
     std::size_t labelCount() const { return labels_.size(); }
-    std::size_t atlasPageCount() const { return pages_.size(); }
+    std::size_t atlasPageCount() const { return atlas_.count(); }
     /// Time spent making pictures drawable, counted only while start-up phases are timed.
     struct UploadCosts {
         int pictures = 0;
@@ -91,17 +99,6 @@ private:
         bool scanned = false;  // alpha measured: what a later upload of the same revision can reuse
         std::uint64_t lastFrame = 0;
     };
-    struct Shelf {
-        int y = 0, height = 0, x = 0;
-    };
-    struct AtlasPage {
-        unsigned name = 0;
-        TexFilter minFilter = TexFilter::Linear, magFilter = TexFilter::Linear;
-        std::vector<Shelf> shelves;       // pictures, from the top down
-        std::vector<Shelf> labelShelves;  // labels, from the bottom up, so they never move a picture's place
-        int live = 0;  // pictures and labels placed here and not evicted
-        int height = 0;  // texel rows (the width is pageWidth_ for every page)
-    };
     struct GpuLabel {
         unsigned name = 0;     // own texture, only for a label too large for a page
         unsigned texture = 0;  // what it draws from: its page or its own texture
@@ -140,15 +137,6 @@ private:
     /// Draws the recorded frame: opaque runs nearest first with depth writes, then the blended ones
     /// in the queue's order, each hidden where a later opaque one covers it.
     void submitRecorded();
-    /// An axis-aligned box in points.
-    struct Box {
-        float x0, y0, x1, y1;
-    };
-    static Box boundsOf(const Vertex* quad);
-    /// Whether the quad's corners lie on an axis-aligned rectangle (so its box is what it covers).
-    static bool upright(const Vertex* quad);
-    /// Whether the part of `box` on the view lies inside the union of occluders_.
-    bool coveredByOccluders(const Box& box) const;
     /// Clears depth (and stencil) and, unless an opaque picture covers the view, colour; the bars
     /// outside the view are cleared to black either way.
     void clearFrame(bool viewCovered);
@@ -163,14 +151,6 @@ private:
     /// The label's GPU copy, updated to its bitmap; null when it has nothing to show.
     const GpuLabel* labelTexture(const Label* label);
     void leaveLabelPlace(GpuLabel& entry);
-    /// A place of pw x ph texels for a picture or a label on a page with these filters, on a new
-    /// page when none has room, counted on its page until left; false when it is larger than a page.
-    bool allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label, int& pageIndex,
-                         int& x, int& y);
-    /// Texture coordinates of a w x h picture or label written (ringed) at (x, y) of the page.
-    void pageUv(int pageIndex, int x, int y, int w, int h, float& u0, float& v0, float& us, float& vs) const;
-    /// Writes a w x h picture, ringed by a copy of its edge texels, at (x, y) of the page.
-    void uploadToPage(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h);
     void evict();
     /// True when this frame drew pictures or labels from more than one page of the same sampling.
     bool drewFromSeveralPages() const;
@@ -178,8 +158,6 @@ private:
     /// first page, as it is next drawn; the other pictures are forgotten until they are drawn again.
     void repackAtlas();
 
-    /// Links the shared vertex shader with a fragment shader; 0 with a reason in `error`.
-    unsigned link(const char* fragmentSource, std::string* error);
     /// Makes `program` current with the projection in its matrix.
     void useProgram(unsigned program, int mvpLocation);
 
@@ -200,9 +178,7 @@ private:
     std::vector<Vertex> opaqueVertices_;
     std::vector<Run> runs_;
     std::vector<std::size_t> hidden_;  // first vertex of each opaque quad left out of this frame
-    std::vector<Box> occluders_;       // opaque upright quads seen so far, nearest first
-    mutable std::vector<float> slabEdges_;
-    mutable std::vector<std::pair<float, float>> slabSpans_;
+    OcclusionCuller occlusion_;
     int fbWidth_ = 0, fbHeight_ = 0, viewportWidth_ = 0, viewportHeight_ = 0;
     int stencilBits_ = 0;
     bool blendOn_ = true;
@@ -219,9 +195,7 @@ private:
     std::uint64_t frame_ = 0;
     std::uint64_t screen_ = 0;  // the render queue's screen serial last seen
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
-    std::vector<AtlasPage> pages_;
-    int pageWidth_ = 2048, pageHeight_ = 4096;
-    std::vector<std::uint8_t> scratch_;
+    AtlasPages atlas_;
     float viewWidth_ = 0.0f, viewHeight_ = 0.0f;
     std::unordered_map<const Label*, GpuLabel> labels_;
     UploadCosts costs_;

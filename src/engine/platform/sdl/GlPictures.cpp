@@ -1,0 +1,245 @@
+// Pictures on the GPU: decoded and scanned for alpha on first use, placed on an atlas page or in a
+// texture of their own, given back when idle, and packed again when a screen is spread over pages.
+#include "engine/platform/sdl/GlRenderer.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/platform/StartupTrace.h"
+#include "engine/platform/sdl/GlCommon.h"
+
+namespace eng {
+
+using namespace gl;
+
+namespace {
+
+bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// Desktop drivers repeat any size; phones' ES 2.0 drivers sample a repeating odd-sized picture as black.
+void warnIfRepeatNeedsPowerOfTwo(const Texture2D& t) {
+    const TexParams& p = t.getTexParameters();
+    if ((p.wrapS == TexWrap::Repeat || p.wrapT == TexWrap::Repeat) &&
+        !(powerOfTwo(t.getPixelsWide()) && powerOfTwo(t.getPixelsHigh())))
+        log("render", "%s repeats but is %dx%d, not power-of-two sized (black on ES 2.0 phones)", t.getName().c_str(),
+            t.getPixelsWide(), t.getPixelsHigh());
+}
+
+/// Whether every texel is opaque and, for large pictures, the bands of rows with their columns
+/// that have any alpha. Bands reach one texel past what they show on every side: linear filtering
+/// blends a pixel from texels up to one texel away, so nothing outside them draws a visible pixel.
+void measureAlpha(const std::uint8_t* rgba, int w, int h, bool& opaque, std::vector<GlRenderer::Band>& bands) {
+    opaque = true;
+    bands.clear();
+    const bool trim = w * h >= kTrimTexels;
+    std::vector<int> rowMin(trim ? std::size_t(h) : 0, w), rowMax(trim ? std::size_t(h) : 0, -1);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = rgba + std::size_t(y) * std::size_t(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t a = row[std::size_t(x) * 4 + 3];
+            if (a != 255) opaque = false;
+            if (trim && a != 0) {
+                if (x < rowMin[std::size_t(y)]) rowMin[std::size_t(y)] = x;
+                rowMax[std::size_t(y)] = x;
+            }
+        }
+    }
+    if (!trim) return;
+    if (opaque) {
+        // Opaque pictures are cut into bands too, so the parts of them that nearer opaque
+        // pictures hide can be left out whole.
+        for (int y0 = 0; y0 < h; y0 += kOpaqueBandRows)
+            bands.push_back(GlRenderer::Band{y0, std::min(h, y0 + kOpaqueBandRows), {GlRenderer::Segment{0, w, 2}}});
+        return;
+    }
+    // Per column of a band: 0 shows nothing, 1 needs blending, 2 is opaque in every row.
+    const std::size_t columns = static_cast<std::size_t>(w);
+    std::vector<std::uint8_t> any(columns), all(columns), state(columns);
+    for (int y0 = 0; y0 < h; y0 += kBandRows) {
+        const int y1 = std::min(h, y0 + kBandRows);
+        std::fill(any.begin(), any.end(), std::uint8_t(0));
+        std::fill(all.begin(), all.end(), std::uint8_t(1));
+        bool shows = false;
+        for (int y = std::max(0, y0 - 1); y < std::min(h, y1 + 1); ++y) {
+            if (rowMax[std::size_t(y)] < 0) {
+                std::fill(all.begin(), all.end(), std::uint8_t(0));
+                continue;
+            }
+            shows = true;
+            const std::uint8_t* row = rgba + std::size_t(y) * std::size_t(w) * 4;
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t alpha = row[std::size_t(x) * 4 + 3];
+                any[std::size_t(x)] |= std::uint8_t(alpha != 0);
+                all[std::size_t(x)] &= std::uint8_t(alpha == 255);
+            }
+        }
+        GlRenderer::Band band{y0, y1, {}};
+        if (shows) {
+            // A column's neighbours count too (the edge texel repeats past the picture's edge).
+            for (int x = 0; x < w; ++x) {
+                const std::size_t l = std::size_t(std::max(0, x - 1)), c = std::size_t(x),
+                                  r = std::size_t(std::min(w - 1, x + 1));
+                state[c] = !(any[l] | any[c] | any[r]) ? 0 : (all[l] & all[c] & all[r]) ? 2 : 1;
+            }
+            // Runs too short to pay for their own quad join the blended pieces.
+            std::vector<GlRenderer::Segment> runs;
+            for (int x = 0; x < w;) {
+                int e = x;
+                while (e < w && state[std::size_t(e)] == state[std::size_t(x)]) ++e;
+                std::uint8_t kind = state[std::size_t(x)];
+                if ((kind == 2 && e - x < kMinOpaqueRun) || (kind == 0 && e - x < kMinGap)) kind = 1;
+                if (!runs.empty() && runs.back().kind == kind) runs.back().x1 = e;
+                else runs.push_back(GlRenderer::Segment{x, e, kind});
+                x = e;
+            }
+            for (const GlRenderer::Segment& seg : runs)
+                if (seg.kind != 0) band.segments.push_back(seg);
+        }
+        // Neighbours showing the same columns are one quad.
+        if (!bands.empty() && bands.back().segments == band.segments) bands.back().y1 = y1;
+        else bands.push_back(band);
+    }
+}
+
+}  // namespace
+
+GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
+    GpuTexture& entry = textures_[texture->id()];
+    entry.lastFrame = frame_;
+    if (entry.failed) return nullptr;
+    const bool fresh = !entry.scanned;
+    const bool unplaced = entry.page < 0 && !entry.name;
+    if (!fresh && !unplaced && entry.revision == texture->revision()) return &entry;
+    const bool timed = startup::enabled();
+    double t = timed ? startup::nowMs() : 0.0;
+    auto lap = [&](double& into) {
+        if (!timed) return;
+        const double now = startup::nowMs();
+        into += now - t;
+        t = now;
+    };
+    if (fresh) {
+        ++costs_.pictures;
+        texture->pixelsRGBA();  // decodes, or waits for the decode begun ahead: timed on its own
+        lap(costs_.decodeMs);
+        if (!texture->pixelsRGBA() || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
+            entry.failed = true;
+            log("render", "cannot decode %s; it is not drawn", texture->getName().c_str());
+            return nullptr;
+        }
+        measureAlpha(texture->pixelsRGBA(), texture->getPixelsWide(), texture->getPixelsHigh(), entry.opaque,
+                     entry.bands);
+        entry.hasOpaqueBands = std::any_of(entry.bands.begin(), entry.bands.end(),
+                                           [](const Band& b) {
+                                               return std::any_of(b.segments.begin(), b.segments.end(),
+                                                                  [](const Segment& g) { return g.kind == 2; });
+                                           });
+        warnIfRepeatNeedsPowerOfTwo(*texture);
+        entry.scanned = true;
+        lap(costs_.scanMs);
+    } else if (entry.revision != texture->revision()) {
+        // New sampling settings: the picture may leave the atlas, join it, or change page.
+        const TexParams& p = texture->getTexParameters();
+        const bool samePage = entry.page >= 0 && p.wrapS == TexWrap::Clamp && p.wrapT == TexWrap::Clamp &&
+                              atlas_[std::size_t(entry.page)].minFilter == p.minFilter &&
+                              atlas_[std::size_t(entry.page)].magFilter == p.magFilter;
+        if (!samePage) leaveAtlas(entry);
+        if (entry.name) {
+            flush();
+            glBindTexture(GL_TEXTURE_2D, entry.name);
+            applyParams(texture->getTexParameters());
+        }
+        warnIfRepeatNeedsPowerOfTwo(*texture);
+    }
+    entry.revision = texture->revision();
+    if (entry.page < 0 && !placeInAtlas(texture, entry)) ownTexture(texture, entry);
+    lap(costs_.uploadMs);
+    return &entry;
+}
+
+// Uploads need no flush: the pending batch is drawn later and binds its own texture then.
+unsigned GlRenderer::ownTexture(const Texture2D* texture, GpuTexture& entry) {
+    if (entry.name) return entry.name;
+    glGenTextures(1, &entry.name);
+    glBindTexture(GL_TEXTURE_2D, entry.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixelsRGBA());
+    applyParams(texture->getTexParameters());
+    return entry.name;
+}
+
+bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
+    const TexParams& params = texture->getTexParameters();
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    if (params.wrapS != TexWrap::Clamp || params.wrapT != TexWrap::Clamp || w > kMaxAtlasPicture ||
+        h > kMaxAtlasPicture)
+        return false;
+    int pageIndex = -1, x = 0, y = 0;
+    if (!atlas_.allocate(w + 2, h + 2, params.minFilter, params.magFilter, false, pageIndex, x, y)) return false;
+    atlas_.upload(pageIndex, x, y, texture->pixelsRGBA(), w, h);
+    entry.page = pageIndex;
+    atlas_.uv(pageIndex, x, y, w, h, entry.u0, entry.v0, entry.us, entry.vs);
+    return true;
+}
+
+void GlRenderer::leaveAtlas(GpuTexture& entry) {
+    if (entry.page < 0) return;
+    atlas_.leave(entry.page);
+    entry.page = -1;
+}
+
+void GlRenderer::evict() {
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        if (it->second.lastFrame != frame_) {
+            if (it->second.name) glDeleteTextures(1, &it->second.name);
+            leaveLabelPlace(it->second);
+            it = labels_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastFrame > kTextureIdleFrames) {
+            if (it->second.name) glDeleteTextures(1, &it->second.name);
+            leaveAtlas(it->second);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool GlRenderer::drewFromSeveralPages() const {
+    std::vector<bool> drawn(atlas_.count(), false);
+    for (const auto& [id, t] : textures_)
+        if (t.page >= 0 && t.lastFrame == frame_) drawn[std::size_t(t.page)] = true;
+    for (const auto& [label, t] : labels_)
+        if (t.page >= 0) drawn[std::size_t(t.page)] = true;
+    for (std::size_t i = 0; i < atlas_.count(); ++i)
+        for (std::size_t j = i + 1; j < atlas_.count(); ++j)
+            if (drawn[i] && drawn[j] && atlas_[i].minFilter == atlas_[j].minFilter &&
+                atlas_[i].magFilter == atlas_[j].magFilter)
+                return true;
+    return false;
+}
+
+void GlRenderer::repackAtlas() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        GpuTexture& t = it->second;
+        if (t.page < 0) {
+            ++it;
+            continue;
+        }
+        leaveAtlas(t);
+        if (t.lastFrame == frame_) {
+            ++it;
+            continue;
+        }
+        if (t.name) glDeleteTextures(1, &t.name);
+        it = textures_.erase(it);
+    }
+    for (auto& [label, t] : labels_) leaveLabelPlace(t);
+}
+
+}  // namespace eng
