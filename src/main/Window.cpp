@@ -15,8 +15,8 @@
 #include "engine/platform/StartupTrace.h"
 #include "engine/platform/sdl/WindowModule.h"
 #include "engine/store/SettingsStore.h"
-#include "main/DrivingButtons.h"
 #include "main/InstallPaths.h"
+#include "main/KeyFingers.h"
 #include "main/Window.h"
 #include "main/WindowMemory.h"
 
@@ -98,7 +98,7 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
     sdl.windowChanged = [](const eng::WindowPlacement& p) { rememberWindow(p.width, p.height, p.fullscreen); };
     sdl.assetRoot = options.assetRoot;
     sdl.seed = options.seed;
-    sdl.virtualFingers = drivingButtons;
+    sdl.virtualFingers = keyFingers;
     sdl.fallbackTitle = kViewName;
     sdl.probeFrames = start.probeFrames;
     if (start.theme > 0) {

@@ -22,7 +22,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
-#include "main/DrivingButtons.h"
+#include "main/KeyFingers.h"
 #include "race/HelloWorld.h"
 #include "race/RaceProbe.h"
 
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     options.size = eng::Size(1024.0f, 768.0f);
     options.assetRoot = kAssetDir;
     options.seed = seed;
-    options.virtualFingers = drivingButtons;
+    options.virtualFingers = keyFingers;
     options.fallbackTitle = kViewName;
     gPlatform = std::make_unique<eng::SdlPlatform>(options);
     if (!gPlatform->launch(*critterdrive_app_init(nullptr, nullptr))) {
