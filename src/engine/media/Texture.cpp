@@ -64,4 +64,14 @@ const std::uint8_t* Texture2D::pixelsRGBA() const {
     return pixels_.get();
 }
 
+void Texture2D::releasePixels() const {
+    pixels_.reset();
+    ahead_.reset();
+    decoded_ = false;
+}
+
+void Texture2D::decodeAhead() const {
+    if (!decoded_ && !ahead_) ahead_ = PictureDecoder::submit(path_);
+}
+
 }  // namespace eng

@@ -13,25 +13,30 @@ AtlasPages::~AtlasPages() {
     for (Page& page : pages_) glDeleteTextures(1, &page.name);
 }
 
+namespace {
+// Rows a page made outside a plan has at least: a label that grew, a picture whose sampling changed.
+constexpr int kMinPageRows = 256;
+}  // namespace
+
 void AtlasPages::configure(int maxTextureSize) {
-    // Pages twice as tall as wide: a race's backdrop (a sky and up to three screen-wide layers,
-    // each a shelf of its own) and the pictures around it fit on one.
-    width_ = std::clamp(maxTextureSize, 64, 2048);
+    // Two screen-wide pictures (1024 texels and their rings) side by side on a shelf; pages up
+    // to twice as tall as wide, for a race's backdrop (a sky and up to three screen-wide layers).
+    width_ = std::clamp(maxTextureSize, 64, 2 * (kMaxAtlasPicture + 2));
     height_ = std::clamp(maxTextureSize, 64, 4096);
 }
 
-bool AtlasPages::allocate(int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label, int& pageIndex, int& x,
-                          int& y) {
+bool AtlasPages::take(std::vector<Page>& pages, int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label,
+                      int newHeight, int& pageIndex, int& x, int& y) {
     if (pw > width_ || ph > height_) return false;
     pageIndex = -1;
     // Taller pages first, so a screen packed again lands on one page when it fits there.
-    std::vector<std::size_t> order(pages_.size());
+    std::vector<std::size_t> order(pages.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
-                     [this](std::size_t a, std::size_t b) { return pages_[a].height > pages_[b].height; });
+                     [&pages](std::size_t a, std::size_t b) { return pages[a].height > pages[b].height; });
     for (std::size_t i : order) {
-        Page& page = pages_[i];
-        if (page.minFilter != minFilter || page.magFilter != magFilter) continue;
+        Page& page = pages[i];
+        if (page.height == 0 || page.minFilter != minFilter || page.magFilter != magFilter) continue;
         if (page.live == 0) {
             page.shelves.clear();
             page.labelShelves.clear();
@@ -57,23 +62,91 @@ bool AtlasPages::allocate(int pw, int ph, TexFilter minFilter, TexFilter magFilt
         }
     }
     if (pageIndex >= 0) {
-        ++pages_[std::size_t(pageIndex)].live;
+        ++pages[std::size_t(pageIndex)].live;
         return true;
     }
     Page page;
     page.minFilter = minFilter;
     page.magFilter = magFilter;
-    page.height = pages_.empty() && ph <= kFirstPageHeight ? std::min(kFirstPageHeight, height_) : height_;
+    page.height = newHeight;
+    if (page.height == 0) {
+        page.height = std::min(height_, std::max(ph, kMinPageRows));
+        if (!planned_.empty() && planned_.front().minFilter == minFilter && planned_.front().magFilter == magFilter) {
+            page.height = std::max(ph, planned_.front().height);
+            planned_.erase(planned_.begin());
+        }
+    }
     y = label ? page.height - ph : 0;
     (label ? page.labelShelves : page.shelves).push_back(Shelf{y, ph, pw});
+    page.live = 1;
+    x = 0;
+    // A released slot is used again before the list grows.
+    const auto free = std::find_if(pages.begin(), pages.end(), [](const Page& p) { return p.height == 0; });
+    if (free != pages.end()) {
+        *free = std::move(page);
+        pageIndex = int(free - pages.begin());
+    } else {
+        pages.push_back(std::move(page));
+        pageIndex = int(pages.size() - 1);
+    }
+    return true;
+}
+
+void AtlasPages::plan(const std::vector<Request>& requests) {
+    planned_.clear();
+    std::vector<Page> pages = pages_;
+    const std::size_t before = pages.size();
+    std::vector<bool> fresh(before, false);
+    for (const Request& r : requests) {
+        int pageIndex = -1, x = 0, y = 0;
+        const std::size_t slots = pages.size();
+        std::vector<int> heights;
+        for (const Page& p : pages) heights.push_back(p.height);
+        if (!take(pages, r.pw, r.ph, r.minFilter, r.magFilter, r.label, height_, pageIndex, x, y)) continue;
+        // A page this plan made (in a new slot, or in a released one).
+        if (std::size_t(pageIndex) >= slots || heights[std::size_t(pageIndex)] == 0) {
+            fresh.resize(pages.size(), false);
+            fresh[std::size_t(pageIndex)] = true;
+            planned_.push_back(Planned{0, r.minFilter, r.magFilter});
+            pages[std::size_t(pageIndex)].name = unsigned(planned_.size());  // which plan entry
+        }
+    }
+    fresh.resize(pages.size(), false);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (!fresh[i]) continue;
+        const Page& p = pages[i];
+        const int top = p.shelves.empty() ? 0 : p.shelves.back().y + p.shelves.back().height;
+        const int floor = p.labelShelves.empty() ? p.height : p.labelShelves.back().y;
+        planned_[p.name - 1].height = top + (p.height - floor);
+    }
+}
+
+void AtlasPages::releaseEmpty() {
+    for (Page& page : pages_)
+        if (page.height > 0 && page.live == 0) {
+            glDeleteTextures(1, &page.name);
+            page = Page{};
+        }
+}
+
+std::size_t AtlasPages::texels() const {
+    std::size_t rows = 0;
+    for (const Page& page : pages_) rows += std::size_t(page.height);
+    return rows * std::size_t(width_);
+}
+
+bool AtlasPages::allocate(int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label, int& pageIndex, int& x,
+                          int& y) {
+    const std::size_t slots = pages_.size();
+    std::vector<unsigned> names;
+    for (const Page& p : pages_) names.push_back(p.name);
+    if (!take(pages_, pw, ph, minFilter, magFilter, label, 0, pageIndex, x, y)) return false;
+    Page& page = pages_[std::size_t(pageIndex)];
+    if (std::size_t(pageIndex) < slots && names[std::size_t(pageIndex)] != 0) return true;
     glGenTextures(1, &page.name);
     glBindTexture(GL_TEXTURE_2D, page.name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    applyParams(TexParams{minFilter, magFilter, TexWrap::Clamp, TexWrap::Clamp});
-    page.live = 1;
-    pages_.push_back(std::move(page));
-    pageIndex = int(pages_.size() - 1);
-    x = 0;
+    applyParams(TexParams{page.minFilter, page.magFilter, TexWrap::Clamp, TexWrap::Clamp});
     return true;
 }
 
@@ -85,21 +158,30 @@ void AtlasPages::uv(int pageIndex, int x, int y, int w, int h, float& u0, float&
     vs = float(h) / pageHeight;
 }
 
+// The picture in place, then its ring: no copy of the whole picture is made.
 void AtlasPages::upload(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h) {
-    const int pw = w + 2, ph = h + 2;
-    scratch_.resize(std::size_t(pw) * std::size_t(ph) * 4);
-    for (int row = 0; row < ph; ++row) {
-        const int sy = std::clamp(row - 1, 0, h - 1);
-        std::uint8_t* out = &scratch_[std::size_t(row) * std::size_t(pw) * 4];
-        const std::uint8_t* in = rgba + std::size_t(sy) * std::size_t(w) * 4;
-        std::memcpy(out + 4, in, std::size_t(w) * 4);
-        std::memcpy(out, in, 4);
-        std::memcpy(out + std::size_t(pw - 1) * 4, in + std::size_t(w - 1) * 4, 4);
-    }
     Page& page = pages_[std::size_t(pageIndex)];
     glBindTexture(GL_TEXTURE_2D, page.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x + 1, y + 1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const std::size_t row = std::size_t(w) * 4;
+    // Top and bottom rings: the first and last rows with their corner texels.
+    column_.resize(std::max(std::size_t(w + 2), std::size_t(h)) * 4);
+    for (int edge = 0; edge < 2; ++edge) {
+        const std::uint8_t* in = rgba + std::size_t(edge == 0 ? 0 : h - 1) * row;
+        std::memcpy(column_.data() + 4, in, row);
+        std::memcpy(column_.data(), in, 4);
+        std::memcpy(column_.data() + row + 4, in + row - 4, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, edge == 0 ? y : y + h + 1, w + 2, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        column_.data());
+    }
+    // Left and right rings: the first and last columns.
+    for (int edge = 0; edge < 2; ++edge) {
+        const std::size_t at = edge == 0 ? 0 : row - 4;
+        for (int r = 0; r < h; ++r) std::memcpy(column_.data() + std::size_t(r) * 4, rgba + std::size_t(r) * row + at, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, edge == 0 ? x : x + w + 1, y + 1, 1, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                        column_.data());
+    }
 }
 
 }  // namespace eng

@@ -4,7 +4,8 @@
 // are taken on shelves (pictures from the top down, labels from the bottom up, so a label never
 // moves a picture's place) and counted until left; a page nobody holds a place on is packed afresh.
 // A picture is written ringed by a copy of its edge texels, so linear filtering never reaches a
-// neighbour.
+// neighbour. Pages are made as tall as what is placed on them (see plan()) and deleted once
+// nothing is placed on them, so the GPU holds about what the screens in use draw.
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,21 @@ public:
 
     /// Sizes pages for a driver whose largest texture is `maxTextureSize` texels a side.
     void configure(int maxTextureSize);
+
+    /// A place about to be asked for (the arguments of allocate()).
+    struct Request {
+        int pw = 0, ph = 0;
+        TexFilter minFilter = TexFilter::Linear, magFilter = TexFilter::Linear;
+        bool label = false;
+    };
+    /// Sizes the pages the next allocate() calls make: when exactly `requests` follow, in this
+    /// order, each new page is made as tall as what lands on it, not a page's full height. Pages
+    /// made past the plan are as tall as their first place needs (at least kMinPageRows).
+    void plan(const std::vector<Request>& requests);
+    /// Forgets what plan() worked out.
+    void endPlan() { planned_.clear(); }
+    /// Deletes the GL texture of every page holding no place: its slot is made again on need.
+    void releaseEmpty();
     /// Texel columns of every page, and rows of a full-height page.
     int width() const { return width_; }
     int height() const { return height_; }
@@ -50,13 +66,25 @@ public:
     /// Writes a w x h picture, ringed by a copy of its edge texels, at (x, y) of the page.
     void upload(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h);
 
+    /// Page slots (a released page has no name and no rows); texel rows held by live pages.
     std::size_t count() const { return pages_.size(); }
+    std::size_t texels() const;
     const Page& operator[](std::size_t i) const { return pages_[i]; }
 
 private:
+    struct Planned {
+        int height;
+        TexFilter minFilter, magFilter;
+    };
+    /// The placing itself, on `pages`; a page it has to add is `newHeight` rows tall (0: as the
+    /// plan or the request says) and has no GL texture yet.
+    bool take(std::vector<Page>& pages, int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label,
+              int newHeight, int& pageIndex, int& x, int& y);
+
     std::vector<Page> pages_;
-    int width_ = 2048, height_ = 4096;
-    std::vector<std::uint8_t> scratch_;
+    std::vector<Planned> planned_;
+    int width_ = 2052, height_ = 4096;
+    std::vector<std::uint8_t> column_;
 };
 
 }  // namespace eng

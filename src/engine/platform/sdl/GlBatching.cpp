@@ -66,6 +66,7 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
             vs = entry->vs;
         } else {
             texture = ownTexture(quad.texture, *entry);
+            if (!texture) return;
         }
     }
     // An opaque picture at full opacity covers what is under it whatever the blending: without it
@@ -157,6 +158,7 @@ void GlRenderer::drawStrip(const StripCommand& strip) {
         GpuTexture* entry = resolve(strip.texture);
         if (!entry) return;
         texture = ownTexture(strip.texture, *entry);
+        if (!texture) return;
         blend = !entry->opaque;
     }
     flush();

@@ -25,10 +25,6 @@ inline constexpr std::size_t kMaxDepthCommands = 65534;
 inline constexpr std::size_t kMaxQuads = 16384;
 // A picture not drawn for this many frames gives its GPU copy back.
 inline constexpr std::uint64_t kTextureIdleFrames = 600;
-// Texel rows of the first atlas page. A software driver clears every byte of a page when it is made
-// (about 12 ms more for a page twice this tall), and the first screen, shown before anything else,
-// needs far less; later pages are as tall as a race's backdrop needs, and are filled first.
-inline constexpr int kFirstPageHeight = 2048;
 // Pictures up to this size a side share atlas pages; bigger ones keep their own texture.
 inline constexpr int kMaxAtlasPicture = 1024;
 // Pictures of at least this many texels are drawn as bands trimmed to what they show: on a

@@ -50,7 +50,7 @@ const GlRenderer::GpuLabel* GlRenderer::labelTexture(const Label* label) {
     if (entry.page >= 0 && (pw > entry.placeWidth || ph > entry.placeHeight)) leaveLabelPlace(entry);
     if (entry.page < 0 && bitmap.width <= kMaxAtlasPicture && bitmap.height <= kMaxAtlasPicture &&
         pw <= atlas_.width() && ph <= atlas_.height()) {
-        const int placeWidth = std::min(atlas_.width(), pw + pw / 4 + 4), placeHeight = ph;
+        const int placeWidth = labelPlaceWidth(pw), placeHeight = ph;
         int pageIndex = -1, x = 0, y = 0;
         if (atlas_.allocate(placeWidth, placeHeight, TexFilter::Linear, TexFilter::Linear, true, pageIndex, x, y)) {
             entry.page = pageIndex;

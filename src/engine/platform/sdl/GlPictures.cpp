@@ -3,10 +3,12 @@
 #include "engine/platform/sdl/GlRenderer.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "engine/base/Log.h"
 #include "engine/platform/StartupTrace.h"
 #include "engine/platform/sdl/GlCommon.h"
+#include "engine/scene/Label.h"
 
 namespace eng {
 
@@ -106,6 +108,7 @@ void measureAlpha(const std::uint8_t* rgba, int w, int h, bool& opaque, std::vec
 GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
     GpuTexture& entry = textures_[texture->id()];
     entry.lastFrame = frame_;
+    entry.texture = texture;
     if (entry.failed) return nullptr;
     const bool fresh = !entry.scanned;
     const bool unplaced = entry.page < 0 && !entry.name;
@@ -152,20 +155,28 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
         warnIfRepeatNeedsPowerOfTwo(*texture);
     }
     entry.revision = texture->revision();
-    if (entry.page < 0 && !placeInAtlas(texture, entry)) ownTexture(texture, entry);
+    if (entry.page < 0 && !placeInAtlas(texture, entry) && !ownTexture(texture, entry)) {
+        entry.failed = true;
+        log("render", "cannot decode %s again; it is not drawn", texture->getName().c_str());
+        return nullptr;
+    }
     lap(costs_.uploadMs);
     return &entry;
 }
 
 // Uploads need no flush: the pending batch is drawn later and binds its own texture then.
+// Once on the GPU, the picture's pixels are let go: memory holds each picture once.
 unsigned GlRenderer::ownTexture(const Texture2D* texture, GpuTexture& entry) {
     if (entry.name) return entry.name;
+    const std::uint8_t* pixels = texture->pixelsRGBA();
+    if (!pixels) return 0;
     glGenTextures(1, &entry.name);
     glBindTexture(GL_TEXTURE_2D, entry.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->pixelsRGBA());
+                 GL_UNSIGNED_BYTE, pixels);
     applyParams(texture->getTexParameters());
+    texture->releasePixels();
     return entry.name;
 }
 
@@ -175,9 +186,12 @@ bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
     if (params.wrapS != TexWrap::Clamp || params.wrapT != TexWrap::Clamp || w > kMaxAtlasPicture ||
         h > kMaxAtlasPicture)
         return false;
+    const std::uint8_t* pixels = texture->pixelsRGBA();
+    if (!pixels) return false;
     int pageIndex = -1, x = 0, y = 0;
     if (!atlas_.allocate(w + 2, h + 2, params.minFilter, params.magFilter, false, pageIndex, x, y)) return false;
-    atlas_.upload(pageIndex, x, y, texture->pixelsRGBA(), w, h);
+    atlas_.upload(pageIndex, x, y, pixels, w, h);
+    texture->releasePixels();
     entry.page = pageIndex;
     atlas_.uv(pageIndex, x, y, w, h, entry.u0, entry.v0, entry.us, entry.vs);
     return true;
@@ -233,6 +247,8 @@ void GlRenderer::repackAtlas() {
         }
         leaveAtlas(t);
         if (t.lastFrame == frame_) {
+            // Drawn again next frame: its pixels decode on the workers meanwhile.
+            if (t.texture) t.texture->decodeAhead();
             ++it;
             continue;
         }
@@ -240,6 +256,70 @@ void GlRenderer::repackAtlas() {
         it = textures_.erase(it);
     }
     for (auto& [label, t] : labels_) leaveLabelPlace(t);
+}
+
+void GlRenderer::placeAhead(const RenderQueue& queue, const RenderQueue* overlay) {
+    struct Wanted {
+        const Texture2D* texture;
+        const Label* label;
+        AtlasPages::Request request;
+    };
+    std::vector<Wanted> wanted;
+    std::vector<std::uint64_t> seen;
+    for (const RenderQueue* q : {&queue, overlay}) {
+        if (!q) continue;
+        for (const RenderCommand& command : q->commands()) {
+            if (const auto* quad = std::get_if<QuadCommand>(&command)) {
+                const Texture2D* texture = quad->texture;
+                if (!texture || quad->color.a == 0) continue;
+                const TexParams& p = texture->getTexParameters();
+                const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+                if (p.wrapS != TexWrap::Clamp || p.wrapT != TexWrap::Clamp || w > kMaxAtlasPicture ||
+                    h > kMaxAtlasPicture || w <= 0 || h <= 0)
+                    continue;
+                const auto found = textures_.find(texture->id());
+                if (found != textures_.end() &&
+                    (found->second.failed || found->second.page >= 0 || found->second.name))
+                    continue;
+                // What drawQuad leaves out as off the view is not placed either.
+                float minX = quad->corners[0].x, maxX = minX, minY = quad->corners[0].y, maxY = minY;
+                for (const Vec2& c : quad->corners) {
+                    minX = std::min(minX, c.x);
+                    maxX = std::max(maxX, c.x);
+                    minY = std::min(minY, c.y);
+                    maxY = std::max(maxY, c.y);
+                }
+                if (maxX < 0.0f || minX > viewWidth_ || maxY < 0.0f || minY > viewHeight_) continue;
+                if (std::find(seen.begin(), seen.end(), texture->id()) != seen.end()) continue;
+                seen.push_back(texture->id());
+                wanted.push_back(Wanted{texture, nullptr, {w + 2, h + 2, p.minFilter, p.magFilter, false}});
+            } else if (const auto* l = std::get_if<LabelCommand>(&command)) {
+                if (!l->label || l->opacity == 0 || labels_.count(l->label)) continue;
+                const LabelBitmap& bitmap = l->label->bitmap();
+                if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > kMaxAtlasPicture ||
+                    bitmap.height > kMaxAtlasPicture)
+                    continue;
+                const int pw = bitmap.width + 2, ph = bitmap.height + 2;
+                if (pw > atlas_.width() || ph > atlas_.height()) continue;
+                wanted.push_back(Wanted{nullptr, l->label,
+                                        {labelPlaceWidth(pw), ph, TexFilter::Linear, TexFilter::Linear, true}});
+            }
+        }
+    }
+    if (wanted.empty()) return;
+    // Tallest first: shelves are as tall as their first place, so this leaves least unused.
+    std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
+        if (a.request.label != b.request.label) return !a.request.label;
+        return a.request.ph > b.request.ph;
+    });
+    std::vector<AtlasPages::Request> requests;
+    for (const Wanted& w : wanted) requests.push_back(w.request);
+    atlas_.plan(requests);
+    for (const Wanted& w : wanted) {
+        if (w.texture) resolve(w.texture);
+        else labelTexture(w.label);
+    }
+    atlas_.endPlan();
 }
 
 }  // namespace eng

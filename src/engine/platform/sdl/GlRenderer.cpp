@@ -136,6 +136,7 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     matrixValid_ = false;
     setMatrix(projection_);
 
+    placeAhead(queue, overlay);
     execute(queue);
     if (overlay) execute(*overlay);
     flush();
@@ -149,6 +150,7 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
         screen_ = queue.screen();
         if (drewFromSeveralPages()) repackAtlas();
     }
+    atlas_.releaseEmpty();
 }
 
 void GlRenderer::execute(const RenderQueue& queue) {

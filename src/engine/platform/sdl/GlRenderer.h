@@ -14,6 +14,7 @@
 // places on shared pages), GlOcclusion.h (what nearer opaque quads hide), GlShaders.h (programs),
 // and GlCommon.h for what they share.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -98,6 +99,7 @@ private:
         bool failed = false;
         bool scanned = false;  // alpha measured: what a later upload of the same revision can reuse
         std::uint64_t lastFrame = 0;
+        const Texture2D* texture = nullptr;  // the picture last drawn with it: alive only in that frame
     };
     struct GpuLabel {
         unsigned name = 0;     // own texture, only for a label too large for a page
@@ -113,6 +115,9 @@ private:
     };
 
     void execute(const RenderQueue& queue);
+    /// Places this frame's pictures and labels that have no place yet, tallest first, on pages
+    /// made as tall as they need.
+    void placeAhead(const RenderQueue& queue, const RenderQueue* overlay);
     void drawQuad(const QuadCommand& quad);
     /// Appends the parts of `quad` that can show anything, texture coordinates mapped by (u0, us, v0, vs).
     void addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry, const Texture2D& texture, float u0,
@@ -144,13 +149,17 @@ private:
     void setMatrix(const float* m);
     /// The picture's entry, uploaded (into a page when it qualifies); null when it cannot be drawn.
     GpuTexture* resolve(const Texture2D* texture);
-    /// The picture's own GL texture, made on first need.
+    /// The picture's own GL texture, made on first need (its pixels decoded again if they were let
+    /// go); 0 when they cannot be decoded.
     unsigned ownTexture(const Texture2D* texture, GpuTexture& entry);
     bool placeInAtlas(const Texture2D* texture, GpuTexture& entry);
     void leaveAtlas(GpuTexture& entry);
     /// The label's GPU copy, updated to its bitmap; null when it has nothing to show.
     const GpuLabel* labelTexture(const Label* label);
     void leaveLabelPlace(GpuLabel& entry);
+    /// Columns a label pw texels wide (ring included) is given: a little more, so a counter's next
+    /// number usually fits.
+    int labelPlaceWidth(int pw) const { return std::min(atlas_.width(), pw + pw / 4 + 4); }
     void evict();
     /// True when this frame drew pictures or labels from more than one page of the same sampling.
     bool drewFromSeveralPages() const;
