@@ -2,6 +2,7 @@
 // when it first needs either (a headless run without pictures never loads it).
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -76,6 +77,12 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
                      "the headless runner works without one: critterdrive --headless --script FILE\n";
         return 1;
     }
+#ifdef __GLIBC__
+    // Decoded pictures are megabytes each and live only until uploaded: they go back to the
+    // system when freed. glibc would raise this threshold after the first such free and keep
+    // later ones in its heap, which then stays as large as the most ever decoded at once.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     std::string error;
     const eng::WindowModule* module = windowModule(error);
     if (!module) {

@@ -49,10 +49,10 @@ public:
     int lastFrameDrawCalls() const { return drawCalls_; }
     /// Drops every label texture (call when frames were skipped, so a freed label's address cannot alias).
     void forgetLabels();
-    /// Number of pictures and of labels with GPU copies, and of atlas pages.
+    /// Number of pictures and of labels with GPU copies, and texels of the atlas pages held.
     std::size_t textureCount() const { return textures_.size(); }
     std::size_t labelCount() const { return labels_.size(); }
-    std::size_t atlasPageCount() const { return atlas_.count(); }
+    std::size_t atlasTexels() const { return atlas_.texels(); }
     /// Time spent making pictures drawable, counted only while start-up phases are timed.
     struct UploadCosts {
         int pictures = 0;
