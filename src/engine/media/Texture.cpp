@@ -70,8 +70,4 @@ void Texture2D::releasePixels() const {
     decoded_ = false;
 }
 
-void Texture2D::decodeAhead() const {
-    if (!decoded_ && !ahead_) ahead_ = PictureDecoder::submit(path_);
-}
-
 }  // namespace eng

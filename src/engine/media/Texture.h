@@ -42,9 +42,6 @@ public:
     /// Lets go of the decoded pixels once a renderer holds its own copy: the next pixelsRGBA()
     /// decodes the file again, so memory holds each picture once, on the GPU.
     void releasePixels() const;
-    /// Begins decoding again on the decoder's workers, when the pixels were let go and a renderer
-    /// will soon want them (a screen placed again on the atlas); without workers, nothing.
-    void decodeAhead() const;
     /// A number unique to this texture for the process' life (renderers key their GPU copies by it).
     std::uint64_t id() const { return id_; }
     /// Bumped whenever sampling settings change.

@@ -8,6 +8,7 @@
 // nothing is placed on them, so the GPU holds about what the screens in use draw.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/media/Texture.h"
@@ -50,6 +51,8 @@ public:
     void endPlan() { planned_.clear(); }
     /// Deletes the GL texture of every page holding no place: its slot is made again on need.
     void releaseEmpty();
+    /// Hands over every page with its GL texture (the caller deletes them) and starts afresh.
+    std::vector<Page> takeAll() { return std::exchange(pages_, {}); }
     /// Texel columns of every page, and rows of a full-height page.
     int width() const { return width_; }
     int height() const { return height_; }

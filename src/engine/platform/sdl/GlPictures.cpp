@@ -108,7 +108,6 @@ void measureAlpha(const std::uint8_t* rgba, int w, int h, bool& opaque, std::vec
 GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
     GpuTexture& entry = textures_[texture->id()];
     entry.lastFrame = frame_;
-    entry.texture = texture;
     if (entry.failed) return nullptr;
     const bool fresh = !entry.scanned;
     const bool unplaced = entry.page < 0 && !entry.name;
@@ -193,6 +192,10 @@ bool GlRenderer::placeInAtlas(const Texture2D* texture, GpuTexture& entry) {
     atlas_.upload(pageIndex, x, y, pixels, w, h);
     texture->releasePixels();
     entry.page = pageIndex;
+    entry.placeX = x;
+    entry.placeY = y;
+    entry.width = w;
+    entry.height = h;
     atlas_.uv(pageIndex, x, y, w, h, entry.u0, entry.v0, entry.us, entry.vs);
     return true;
 }
@@ -239,23 +242,87 @@ bool GlRenderer::drewFromSeveralPages() const {
 }
 
 void GlRenderer::repackAtlas() {
+    struct Move {
+        GpuTexture* picture;
+        GpuLabel* label;
+        int page, x, y, w, h;  // where it is now
+        AtlasPages::Request request;
+    };
+    std::vector<Move> moves;
     for (auto it = textures_.begin(); it != textures_.end();) {
         GpuTexture& t = it->second;
         if (t.page < 0) {
             ++it;
             continue;
         }
-        leaveAtlas(t);
-        if (t.lastFrame == frame_) {
-            // Drawn again next frame: its pixels decode on the workers meanwhile.
-            if (t.texture) t.texture->decodeAhead();
-            ++it;
+        if (t.lastFrame != frame_) {
+            leaveAtlas(t);
+            if (t.name) glDeleteTextures(1, &t.name);
+            it = textures_.erase(it);
             continue;
         }
-        if (t.name) glDeleteTextures(1, &t.name);
-        it = textures_.erase(it);
+        const AtlasPages::Page& page = atlas_[std::size_t(t.page)];
+        moves.push_back(Move{&t, nullptr, t.page, t.placeX, t.placeY, t.width, t.height,
+                             {t.width + 2, t.height + 2, page.minFilter, page.magFilter, false}});
+        ++it;
     }
-    for (auto& [label, t] : labels_) leaveLabelPlace(t);
+    // Every label left was drawn this frame (the others were just evicted).
+    for (auto& [label, t] : labels_)
+        if (t.page >= 0)
+            moves.push_back(Move{nullptr, &t, t.page, t.placeX, t.placeY, t.width, t.height,
+                                 {t.placeWidth, t.placeHeight, TexFilter::Linear, TexFilter::Linear, true}});
+    std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) {
+        if (a.request.label != b.request.label) return !a.request.label;
+        return a.request.ph > b.request.ph;
+    });
+    std::vector<AtlasPages::Page> old = atlas_.takeAll();
+    std::vector<AtlasPages::Request> requests;
+    for (const Move& m : moves) requests.push_back(m.request);
+    atlas_.plan(requests);
+    // Copied page to page through a framebuffer reading the old page: no pixel leaves the GPU.
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    GLuint reader = 0;
+    glGenFramebuffers(1, &reader);
+    glBindFramebuffer(GL_FRAMEBUFFER, reader);
+    int attached = -1;
+    for (const Move& m : moves) {
+        int page = -1, x = 0, y = 0;
+        const AtlasPages::Request& r = m.request;
+        const bool placed = atlas_.allocate(r.pw, r.ph, r.minFilter, r.magFilter, r.label, page, x, y);
+        if (placed && attached != m.page) {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, old[std::size_t(m.page)].name,
+                                   0);
+            attached = m.page;
+        }
+        if (placed) {
+            glBindTexture(GL_TEXTURE_2D, atlas_[std::size_t(page)].name);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, m.x, m.y, m.w + 2, m.h + 2);
+        }
+        // One that finds no place (none should: it had one) is placed again when next drawn.
+        if (m.picture) {
+            GpuTexture& t = *m.picture;
+            t.page = placed ? page : -1;
+            t.placeX = x;
+            t.placeY = y;
+            if (placed) atlas_.uv(page, x, y, t.width, t.height, t.u0, t.v0, t.us, t.vs);
+        } else {
+            GpuLabel& t = *m.label;
+            t.page = placed ? page : -1;
+            t.placeX = x;
+            t.placeY = y;
+            t.revision = placed ? t.revision : t.revision + 1;
+            if (placed) {
+                t.texture = atlas_[std::size_t(page)].name;
+                atlas_.uv(page, x, y, t.width, t.height, t.u0, t.v0, t.us, t.vs);
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+    glDeleteFramebuffers(1, &reader);
+    for (AtlasPages::Page& page : old)
+        if (page.name) glDeleteTextures(1, &page.name);
+    atlas_.endPlan();
 }
 
 void GlRenderer::placeAhead(const RenderQueue& queue, const RenderQueue* overlay) {

@@ -99,7 +99,7 @@ private:
         bool failed = false;
         bool scanned = false;  // alpha measured: what a later upload of the same revision can reuse
         std::uint64_t lastFrame = 0;
-        const Texture2D* texture = nullptr;  // the picture last drawn with it: alive only in that frame
+        int placeX = 0, placeY = 0, width = 0, height = 0;  // its place on the page (ring included from placeX, placeY)
     };
     struct GpuLabel {
         unsigned name = 0;     // own texture, only for a label too large for a page
@@ -163,8 +163,8 @@ private:
     void evict();
     /// True when this frame drew pictures or labels from more than one page of the same sampling.
     bool drewFromSeveralPages() const;
-    /// Lets go of every place on the pages: what this frame drew is placed again, packed from the
-    /// first page, as it is next drawn; the other pictures are forgotten until they are drawn again.
+    /// Packs what this frame drew onto new pages made as tall as it needs, copied there on the GPU
+    /// from the old pages, which go; the other pictures are forgotten until they are drawn again.
     void repackAtlas();
 
     /// Makes `program` current with the projection in its matrix.
