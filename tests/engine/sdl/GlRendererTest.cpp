@@ -450,8 +450,8 @@ TEST_F(GlRendererTest, AScreenDrawnFromSeveralPagesIsPackedOntoOneFromItsSecondF
     EXPECT_EQ(renderer->lastFrameDrawCalls(), 1) << "packed once per screen";
 }
 
-// The GPU holds what is drawn: a page is as tall as what the frame placed on it (the taller
-// picture's shelf, ring included, with the smaller beside it) and goes once nothing on it has been
+// The GPU holds what is drawn: a page is as large as what the frame placed on it (the taller
+// picture's shelf, rings included, with the smaller beside it) and goes once nothing on it has been
 // drawn for a while; a picture drawn again after that is decoded again from its file.
 TEST_F(GlRendererTest, PagesHoldWhatIsDrawnAndGoOnceNothingOnThemIsDrawn) {
     assets.solidPng("wide.png", 600, 300, kRed);
@@ -464,7 +464,7 @@ TEST_F(GlRendererTest, PagesHoldWhatIsDrawnAndGoOnceNothingOnThemIsDrawn) {
     EXPECT_TRUE(isColor(shown.at(80, 120), kRed, 2));
     EXPECT_TRUE(isColor(shown.at(240, 120), kGreen, 2));
     EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
-    EXPECT_EQ(renderer->atlasTexels(), std::size_t(2052) * 302);
+    EXPECT_EQ(renderer->atlasTexels(), std::size_t(602 + 102) * 302);
 
     wide->removeFromParent();
     small->removeFromParent();
@@ -473,5 +473,5 @@ TEST_F(GlRendererTest, PagesHoldWhatIsDrawnAndGoOnceNothingOnThemIsDrawn) {
 
     sprite("small.png", Vec2(160, 120));
     EXPECT_TRUE(isColor(frame().at(160, 120), kGreen, 2));
-    EXPECT_EQ(renderer->atlasTexels(), std::size_t(2052) * 52);
+    EXPECT_EQ(renderer->atlasTexels(), std::size_t(102) * 52);
 }

@@ -42,7 +42,7 @@ bool AtlasPages::take(std::vector<Page>& pages, int pw, int ph, TexFilter minFil
             page.labelShelves.clear();
         }
         for (Shelf& shelf : label ? page.labelShelves : page.shelves)
-            if (shelf.height >= ph && shelf.x + pw <= width_) {
+            if (shelf.height >= ph && shelf.x + pw <= page.width) {
                 pageIndex = int(i);
                 x = shelf.x;
                 y = shelf.y;
@@ -53,7 +53,7 @@ bool AtlasPages::take(std::vector<Page>& pages, int pw, int ph, TexFilter minFil
         // Pictures' shelves grow down from the top, labels' up from the bottom.
         const int top = page.shelves.empty() ? 0 : page.shelves.back().y + page.shelves.back().height;
         const int floor = page.labelShelves.empty() ? page.height : page.labelShelves.back().y;
-        if (top + ph <= floor) {
+        if (top + ph <= floor && pw <= page.width) {
             const int at = label ? floor - ph : top;
             (label ? page.labelShelves : page.shelves).push_back(Shelf{at, ph, pw});
             pageIndex = int(i);
@@ -69,10 +69,12 @@ bool AtlasPages::take(std::vector<Page>& pages, int pw, int ph, TexFilter minFil
     page.minFilter = minFilter;
     page.magFilter = magFilter;
     page.height = newHeight;
+    page.width = width_;
     if (page.height == 0) {
         page.height = std::min(height_, std::max(ph, kMinPageRows));
         if (!planned_.empty() && planned_.front().minFilter == minFilter && planned_.front().magFilter == magFilter) {
             page.height = std::max(ph, planned_.front().height);
+            page.width = std::max(pw, planned_.front().width);
             planned_.erase(planned_.begin());
         }
     }
@@ -107,7 +109,7 @@ void AtlasPages::plan(const std::vector<Request>& requests) {
         if (std::size_t(pageIndex) >= slots || heights[std::size_t(pageIndex)] == 0) {
             fresh.resize(pages.size(), false);
             fresh[std::size_t(pageIndex)] = true;
-            planned_.push_back(Planned{0, r.minFilter, r.magFilter});
+            planned_.push_back(Planned{0, 0, r.minFilter, r.magFilter});
             pages[std::size_t(pageIndex)].name = unsigned(planned_.size());  // which plan entry
         }
     }
@@ -118,6 +120,10 @@ void AtlasPages::plan(const std::vector<Request>& requests) {
         const int top = p.shelves.empty() ? 0 : p.shelves.back().y + p.shelves.back().height;
         const int floor = p.labelShelves.empty() ? p.height : p.labelShelves.back().y;
         planned_[p.name - 1].height = top + (p.height - floor);
+        int width = 0;
+        for (const auto* shelves : {&p.shelves, &p.labelShelves})
+            for (const Shelf& s : *shelves) width = std::max(width, s.x);
+        planned_[p.name - 1].width = width;
     }
 }
 
@@ -130,9 +136,9 @@ void AtlasPages::releaseEmpty() {
 }
 
 std::size_t AtlasPages::texels() const {
-    std::size_t rows = 0;
-    for (const Page& page : pages_) rows += std::size_t(page.height);
-    return rows * std::size_t(width_);
+    std::size_t texels = 0;
+    for (const Page& page : pages_) texels += std::size_t(page.width) * std::size_t(page.height);
+    return texels;
 }
 
 bool AtlasPages::allocate(int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label, int& pageIndex, int& x,
@@ -145,13 +151,14 @@ bool AtlasPages::allocate(int pw, int ph, TexFilter minFilter, TexFilter magFilt
     if (std::size_t(pageIndex) < slots && names[std::size_t(pageIndex)] != 0) return true;
     glGenTextures(1, &page.name);
     glBindTexture(GL_TEXTURE_2D, page.name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.width, page.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     applyParams(TexParams{page.minFilter, page.magFilter, TexWrap::Clamp, TexWrap::Clamp});
     return true;
 }
 
 void AtlasPages::uv(int pageIndex, int x, int y, int w, int h, float& u0, float& v0, float& us, float& vs) const {
-    const float pageWidth = float(width_), pageHeight = float(pages_[std::size_t(pageIndex)].height);
+    const Page& page = pages_[std::size_t(pageIndex)];
+    const float pageWidth = float(page.width), pageHeight = float(page.height);
     u0 = float(x + 1) / pageWidth;
     v0 = float(y + 1) / pageHeight;
     us = float(w) / pageWidth;

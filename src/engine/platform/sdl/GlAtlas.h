@@ -4,7 +4,7 @@
 // are taken on shelves (pictures from the top down, labels from the bottom up, so a label never
 // moves a picture's place) and counted until left; a page nobody holds a place on is packed afresh.
 // A picture is written ringed by a copy of its edge texels, so linear filtering never reaches a
-// neighbour. Pages are made as tall as what is placed on them (see plan()) and deleted once
+// neighbour. Pages are made as tall and wide as what is placed on them (see plan()) and deleted once
 // nothing is placed on them, so the GPU holds about what the screens in use draw.
 
 #include <cstdint>
@@ -31,7 +31,7 @@ public:
         std::vector<Shelf> shelves;       // pictures, from the top down
         std::vector<Shelf> labelShelves;  // labels, from the bottom up
         int live = 0;    // places taken here and not left
-        int height = 0;  // texel rows (the width is width() for every page)
+        int width = 0, height = 0;  // texels: as much as the places planned on it need, at most width() x height()
     };
 
     /// Sizes pages for a driver whose largest texture is `maxTextureSize` texels a side.
@@ -53,7 +53,7 @@ public:
     void releaseEmpty();
     /// Hands over every page with its GL texture (the caller deletes them) and starts afresh.
     std::vector<Page> takeAll() { return std::exchange(pages_, {}); }
-    /// Texel columns of every page, and rows of a full-height page.
+    /// Texel columns and rows of the largest page.
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -69,14 +69,14 @@ public:
     /// Writes a w x h picture, ringed by a copy of its edge texels, at (x, y) of the page.
     void upload(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h);
 
-    /// Page slots (a released page has no name and no rows); texel rows held by live pages.
+    /// Page slots (a released page has no name and no rows); texels held by live pages.
     std::size_t count() const { return pages_.size(); }
     std::size_t texels() const;
     const Page& operator[](std::size_t i) const { return pages_[i]; }
 
 private:
     struct Planned {
-        int height;
+        int height, width;
         TexFilter minFilter, magFilter;
     };
     /// The placing itself, on `pages`; a page it has to add is `newHeight` rows tall (0: as the
