@@ -26,6 +26,7 @@ bool RingAlert::init() {
     dim_->setPosition(centre);
     dim_->setScale(scaleX_, scaleY_);
     dim_->setOpacity(kDimOpacity);
+    dim_->setCoversFocus(true);
     addChild(dim_);
     if (AlertIndex == 1) {
         dialog_ = eng::Sprite::create("Alert_Exit_Android.png");

@@ -4,6 +4,7 @@
 #include "core/Navigation.h"
 #include "core/ScreenScene.h"
 #include "menus/ExitDialog.h"
+#include "menus/ParentsCorner.h"
 
 namespace {
 constexpr int kExitDialogZOrder = 55;
@@ -11,6 +12,8 @@ constexpr float kPulse = 0.2f;
 constexpr float kIPhone5PlayScale = 0.88f;
 constexpr float kIPhone5PlayPulse = 0.78f;
 constexpr float kPlayPulse = 0.9f;
+// The grown-ups' button: small, in the top-right corner, clear of the title.
+constexpr float kParentsX = 962, kParentsY = 716;
 
 // Its own dropping title, no coin counter or panel; its back key opens the exit dialog.
 constexpr MenuScreenTraits kTraits = {
@@ -42,6 +45,9 @@ void Splash::addMenuItem() {
     play_ = eng::MenuItemImage::create("BT_play.png", "BT_play.png", [this](eng::MenuItem* s) { onPlay(s); });
     auto* sound = makeButton("sound.png", 927, 80, &MenuScreen::onSound);
     auto* more = makeButton("more.png", 97, 80, &MenuScreen::onMoreGame);
+    parents_ = eng::MenuItemImage::create("parents.png", "parents.png", [this](eng::MenuItem* s) { onParents(s); });
+    parents_->setPosition(design(kParentsX, kParentsY));
+    parents_->setScale(scaleMin);
     playScale_ = scaleMin;
     play_->setPosition(design(528, 93));
     if (indicateDevice == 5) {
@@ -51,7 +57,7 @@ void Splash::addMenuItem() {
         sound->setPosition(design(927, 65));
     }
     play_->setScale(playScale_);
-    auto* menu = eng::Menu::create(play_, sound, more);
+    auto* menu = eng::Menu::create(play_, sound, more, parents_);
     menu->setPosition(0, 0);
     addChild(menu);
     adoptMenu(menu, sound, more);
@@ -62,6 +68,18 @@ void Splash::onPlay(eng::MenuItem*) {
     const float low = (indicateDevice == 5 ? kIPhone5PlayPulse : kPlayPulse) * scaleMin;
     play_->runAction(eng::Sequence::create(eng::ScaleTo::create(kPulse, low), eng::ScaleTo::create(kPulse, playScale_)));
     scheduleNextWait();
+}
+
+void Splash::onParents(eng::MenuItem*) {
+    click();
+    askGrownUp([this] {
+        TouchStatus(false);
+        const auto changed = [this] {
+            showSoundSwitch();
+            showLinks();
+        };
+        if (!ParentsCorner::open(this, changed, [this] { TouchStatus(true); })) TouchStatus(true);
+    });
 }
 
 void Splash::Next_Wait() { nav::go(nav::Screen::ChooseTheme); }
@@ -75,6 +93,9 @@ void Splash::scheduleMethod(float dt) {
 }
 
 void Splash::onKeyReleased(eng::KeyCode, eng::Event*) {
+    // Where the game cannot end itself (a web page) the dialog would offer an exit that leaves
+    // a dead page: the back key has nowhere to go from here.
+    if (!eng::Director::getInstance()->canEnd()) return;
     click();
     // Leaving for theme selection: a dialog opened now would go with the scene half-built.
     if (!menu_->isEnabled() || isScheduled("Next_Wait")) return;

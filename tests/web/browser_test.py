@@ -4,7 +4,9 @@ a child on a tablet would: the page loads without console errors and shows the m
 fingers drive level 1 to the flag (one holds the forward pedal, the other taps jump); the coins
 survive a reload; a storage that is full for a while loses nothing; phone-sized windows in both orientations show the whole game; a lost WebGL
 context comes back; a browser that refuses storage still plays; a cut-short or missing picture
-gives the desktop's log line; the offline worker serves the game with the server gone. Screenshots of the
+gives the desktop's log line; a first visit downloads each file once, keeps the console to
+warnings and has no back key to a dead page; Share, behind the grown-ups' gate, opens the page's
+share sheet (a stand-in here) and pays only for a real share; the offline worker serves the game with the server gone. Screenshots of the
 menu and the race, and the figures measured on the way, are kept in SITE/artifacts.
 
     browser_test.py SITE DESKTOP_BUILD
@@ -39,6 +41,11 @@ FORWARD = (914, 110)
 BACK = (659, 110)
 JUMP = (110, 250)
 LOADING_OVER = 4.6  # each menu screen's loading cover, with its input delay
+SHARE = (462, 49)   # the selection screens' login-or-share button
+INVITE = (562, 49)
+# The grown-ups' gate's number keys: columns and rows of its pad (0 under 8).
+GATE_X = (597, 717, 837)
+GATE_Y = (564, 446, 328, 210)
 
 figures = {}
 failures = []
@@ -328,6 +335,78 @@ async def test_full_storage(browser, url):
     await page.close()
 
 
+def number_in_words(words):
+    ones = ("zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+            "sixteen seventeen eighteen nineteen").split()
+    tens = dict(twenty=20, thirty=30, forty=40, fifty=50, sixty=60, seventy=70, eighty=80, ninety=90)
+    total = current = 0
+    for word in words.replace(",", " ").replace("-", " ").split():
+        if word in ones:
+            current += ones.index(word)
+        elif word in tens:
+            current += tens[word]
+        elif word == "hundred":
+            current *= 100
+        elif word == "thousand":
+            total, current = total + current * 1000, 0
+    return total + current
+
+
+async def answer_gate(page):
+    """Reads the gate's words once its keys are awake and types the number, as a grown-up would."""
+    words = await page.wait_for("Module.critterdriveState().gateAwake && Module.critterdriveState().gate", 10)
+    for digit in f"{number_in_words(words):04d}":
+        d = int(digit)
+        column, row = (1, 3) if d == 0 else ((d - 1) % 3, (d - 1) // 3)
+        await tap(page, (GATE_X[column], GATE_Y[row]))
+        await asyncio.sleep(0.1)
+
+
+async def test_web_share(browser, url):
+    # Headless Chromium on Linux has no share sheet: the page gets a stand-in that records the
+    # post and ends as the test says, as a phone's sheet would.
+    stand_in = """
+        window.shares = []; window.shareEnding = 'shared';
+        navigator.share = (post) => { window.shares.push(post);
+            return window.shareEnding === 'shared' ? Promise.resolve()
+                : Promise.reject(new DOMException('closed', window.shareEnding === 'cancel' ? 'AbortError' : 'NotAllowedError')); };
+    """
+    page = await open_game(browser, url, before_load=stand_in)
+    await asyncio.sleep(LOADING_OVER)
+    await tap(page, PLAY)
+    await wait_scene(page, "ChooseTheme")
+    await asyncio.sleep(3.5)  # the first visits' demonstration scroll holds input
+    coins = lambda st: st["store"].get("PhoneCoinValue", 0)  # noqa: E731
+    start = coins(await state(page))
+
+    await tap(page, SHARE)
+    await asyncio.sleep(0.3)
+    check(await page.eval("window.shares.length") == 0, "nothing is shared before a grown-up answers the gate")
+    await answer_gate(page)
+    await page.wait_for("window.shares.length === 1", 10)
+    post = await page.eval("window.shares[0]")
+    check(post.get("title") == "Wumple Critterdrive by Tarnholm Studio" and post.get("url", "").startswith("http"),
+          f"the share sheet gets the game's post {post}")
+    paid = await page.wait_for(f"(Module.critterdriveState().store.PhoneCoinValue || 0) === {start + 30}", 10)
+    check(paid, "a share pays 30 coins")
+    await asyncio.sleep(3)  # the reward's alert has gone
+
+    await tap(page, INVITE)
+    await answer_gate(page)
+    await asyncio.sleep(1)
+    check(coins(await state(page)) == start + 30 and await page.eval("window.shares.length") == 1,
+          "Invite has no network behind it: no coins, nothing shared")
+
+    # Last, as its message box then waits for its OK.
+    await page.eval("window.shareEnding = 'cancel'")
+    await tap(page, SHARE)
+    await answer_gate(page)
+    cancelled = await page.wait_for("Module.critterdriveState().lastMessage === 'Share cancelled'", 10)
+    check(cancelled and coins(await state(page)) == start + 30, "a closed share sheet is \"Share cancelled\", no coins")
+    check(not errors_in(page), f"no console errors {errors_in(page)[:3]}")
+    await page.close()
+
+
 def asset_span(js, name):
     m = re.search(r'"filename":\s*"/assets/' + re.escape(name) + r'",\s*"start":\s*(\d+),\s*"end":\s*(\d+)', js)
     return int(m.group(1)), int(m.group(2))
@@ -375,6 +454,57 @@ async def test_bad_assets(browser, url):
     await page.close()
 
 
+async def press_key(page, key, code, keycode):
+    for kind in ("rawKeyDown", "keyUp"):
+        await page.send("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=keycode,
+                        nativeVirtualKeyCode=keycode)
+        await asyncio.sleep(0.05)
+
+
+async def test_first_visit(browser, server, url):
+    """A fresh profile's first visit: every file is downloaded once (the offline worker keeps what
+    the page downloaded), the console holds warnings only, and the back key on the main menu
+    leaves no dead page behind."""
+    with siteserver.Handler.lock:
+        siteserver.Handler.requests.clear()
+    page = await open_game(browser, url)
+    await page.wait_for("navigator.serviceWorker.ready.then(() => true)", 20)
+    await page.wait_for("!!navigator.serviceWorker.controller", 10)
+    await asyncio.sleep(1.0)
+    with siteserver.Handler.lock:
+        asked = dict(siteserver.Handler.requests)
+    files = ["/index.html", "/page.js", "/critterdrive.js", "/critterdrive.wasm", "/critterdrive.data",
+             "/manifest.webmanifest", "/sw.js"]
+    twice = {p: n for p, n in asked.items() if n > 1}
+    check(all(asked.get(f) == 1 for f in files) and not twice and "/" not in asked,
+          f"the first visit downloads each file once ({asked})")
+    figures["first_visit_downloads"] = sum(asked.values())
+
+    await asyncio.sleep(LOADING_OVER)
+    lines = [t for _, t in page.console_lines()]
+    figures["console_lines_on_load"] = len(lines)
+    check(len(lines) <= 3, f"a normal start leaves warnings only in the console ({len(lines)} lines: {lines[:5]})")
+
+    await page.eval("canvas.focus()")
+    frames = (await state(page))["frames"]
+    await press_key(page, "Escape", "Escape", 27)
+    await asyncio.sleep(1.0)
+    s = await state(page)
+    check(s["scene"] == "Splash" and s["AlertIndex"] == 0 and not s["paused"] and s["frames"] > frames + 10,
+          f"the back key on the main menu opens no exit to a dead page (AlertIndex {s['AlertIndex']}, "
+          f"paused {s['paused']})")
+    await tap(page, PLAY)
+    await wait_scene(page, "ChooseTheme", 10)
+    check(True, "and the menu plays on")
+    await page.close()
+
+    page = await open_game(browser, url + "&verbose=1")
+    await asyncio.sleep(1.0)
+    lines = [t for _, t in page.console_lines()]
+    check(any("[main] critterdrive_app_init" in t for t in lines), "?verbose prints the engine's log in the console")
+    await page.close()
+
+
 async def test_offline(browser, server, url):
     page = await open_game(browser, url)
     await page.wait_for("navigator.serviceWorker.ready.then(() => true)", 20)
@@ -401,7 +531,7 @@ async def main():
     # change what the server sends have a browser of their own.
     tests = [(test_menu, False), (test_race_and_reload, False), (race_figures, False), (test_phone_sizes, False),
              (test_context_loss, False), (test_refused_storage, True), (test_full_storage, True), (test_bad_assets, True),
-             (test_offline, False)]
+             (test_first_visit, True), (test_web_share, True), (test_offline, False)]
     browser = cdp.Browser()
     try:
         for test, fresh in tests:
@@ -410,6 +540,12 @@ async def main():
             try:
                 if test is test_offline:
                     await test(browser, server, url)
+                elif test is test_first_visit:
+                    own = cdp.Browser()
+                    try:
+                        await test(own, server, url)
+                    finally:
+                        own.close()
                 elif fresh:
                     own = cdp.Browser()
                     try:

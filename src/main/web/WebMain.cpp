@@ -18,11 +18,13 @@
 #include "app/ScreenManager.h"
 #include "core/DesktopActivity.h"
 #include "core/GameState.h"
+#include "core/GrownUpsGate.h"
 #include "course/TerrainLayer.h"
 #include "engine/Engine.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
 #include "main/KeyFingers.h"
+#include "main/web/WebShare.h"
 #include "race/HelloWorld.h"
 #include "race/RaceProbe.h"
 
@@ -79,7 +81,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 EM_BOOL onContextLost(int, const void*, void*) {
     gContextLost = true;
-    eng::log("web", "the WebGL context was lost; waiting for the browser to give it back");
+    eng::warn("web", "the WebGL context was lost; waiting for the browser to give it back");
     EM_ASM({ if (Module.critterdriveContextLost) Module.critterdriveContextLost(true); });
     return EM_TRUE;  // asks the browser to restore it
 }
@@ -122,8 +124,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* critterdrive_web_state() {
               ? "true"
               : "false")
       << ", \"background\": " << (gPlatform && gPlatform->isInBackground() ? "true" : "false")
+      << ", \"gate\": " << (GrownUpsGate::shown() ? quoted(GrownUpsGate::shown()->question()) : "null")
+      << ", \"gateAwake\": " << (GrownUpsGate::shown() && GrownUpsGate::shown()->keysAwake() ? "true" : "false")
+      << ", \"lastMessage\": "
+      << (eng::shownMessages().empty() ? "null" : quoted(eng::shownMessages().back().title))
       << ", \"endFlagStaus\": "
-      << (endFlagStaus ? "true" : "false") << ", \"LevelNumber\": " << LevelNumber << ", \"store\": {";
+      << (endFlagStaus ? "true" : "false") << ", \"LevelNumber\": " << LevelNumber << ", \"AlertIndex\": " << AlertIndex
+      << ", \"paused\": " << (director->isPaused() ? "true" : "false") << ", \"store\": {";
     bool first = true;
     for (const auto& entry : eng::UserDefault::getInstance()->store().entries()) {
         s << (first ? "" : ", ") << quoted(entry.key) << ": " << entry.value;
@@ -137,6 +144,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* critterdrive_web_state() {
     s << "}";
     text = s.str();
     return text.c_str();
+}
+
+/// The page's share sheet ended: 0 shared, 1 closed without sharing, 2 failed with `message`.
+extern "C" EMSCRIPTEN_KEEPALIVE void critterdrive_web_shared(int ending, const char* message) {
+    if (auto* kit = dynamic_cast<web::WebPluginKit*>(&kit::PluginKit::instance()))
+        kit->social().ended(ending == 0   ? web::WebShareService::Ending::Shared
+                            : ending == 1 ? web::WebShareService::Ending::Cancelled
+                                          : web::WebShareService::Ending::Failed,
+                            message ? message : "");
 }
 
 /// Starts a race straight away with the given choices (1-based), as the runner's `race` does.
@@ -178,6 +194,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void critterdrive_web_uncap(int uncapped) {
 int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     const char* refused = nullptr;  // why the browser gave no storage, when it gave none
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) verbose = verbose || std::string(argv[i]) == "--verbose";
+    // The console shows warnings and errors only unless the page asks for the whole log (?verbose).
+    if (!verbose) eng::setLogVerbose(false);
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed") seed = std::strtoull(argv[++i], nullptr, 10);
@@ -187,8 +207,11 @@ int main(int argc, char** argv) {
 
     ::chdir("/");
     installDesktopActivityStandIn(EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0);
+    // No social network in the browser: Login and Invite fail and pay nothing; Share opens the
+    // browser's own share sheet where the page has one.
+    kit::PluginKit::setInstance(std::make_unique<web::WebPluginKit>());
     eng::UserDefault::getInstance()->openAt(kDataDir);
-    if (refused) eng::log("store", "the browser refused its storage (%s): progress lasts until the page closes", refused);
+    if (refused) eng::warn("store", "the browser refused its storage (%s): progress lasts until the page closes", refused);
     gStored = eng::UserDefault::getInstance()->store().entries();
 
     eng::SdlPlatform::Options options;
@@ -198,6 +221,7 @@ int main(int argc, char** argv) {
     options.virtualFingers = keyFingers;
     options.fallbackTitle = kViewName;
     gPlatform = std::make_unique<eng::SdlPlatform>(options);
+    eng::Director::getInstance()->setCanEnd(false);
     if (!gPlatform->launch(*critterdrive_app_init(nullptr, nullptr))) {
         EM_ASM({ if (Module.critterdriveFailed) Module.critterdriveFailed(UTF8ToString($0)); },
                gPlatform->lastError().c_str());

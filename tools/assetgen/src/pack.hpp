@@ -50,5 +50,7 @@ void addScenery(Pack& pack);
 void addVehicles(Pack& pack);
 void addObstacles(Pack& pack);
 void addInterface(Pack& pack);
+/// The grown-ups' gate, the parents' corner and the main menu's grown-ups' button.
+void addParentsPictures(Pack& pack);
 
 }  // namespace assetgen
