@@ -106,6 +106,8 @@ TEST(AssetPack, EveryListedFileHasTheFormatItsNameClaims) {
       const bool frameSync = head.size() > 1 && static_cast<unsigned char>(head[0]) == 0xff &&
                              (static_cast<unsigned char>(head[1]) & 0xe0) == 0xe0;
       EXPECT_TRUE(head.starts_with("ID3") || frameSync) << name;
+    } else if (name.ends_with(".ogg")) {
+      EXPECT_TRUE(head.starts_with("OggS") && head.size() == 12) << name;
     } else if (name.ends_with(".wav")) {
       EXPECT_TRUE(head.starts_with("RIFF") && head.substr(8, 4) == "WAVE") << name;
     } else if (name.ends_with(".plist")) {
