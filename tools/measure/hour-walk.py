@@ -7,8 +7,9 @@
 # hour-walk.py DISPLAY GAME-LOG SECONDS; prints one line per step with seconds since its start.
 import ctypes, sys, time
 disp = sys.argv[1].encode(); game_log = sys.argv[2]; seconds = float(sys.argv[3])
-RACE_LIMIT = 240.0
+RACE_LIMIT = 180.0
 COMPLETE = "20_sound_surprise_box.mp3"
+CLICK = "24_sound_level_unlocked.mp3"  # every button's and tile's click
 LEVELS = [(382, 308), (512, 308), (642, 308), (382, 418), (512, 418), (642, 418),
           (382, 526), (512, 526), (642, 526)]
 x = ctypes.cdll.LoadLibrary('libX11.so.6'); t = ctypes.cdll.LoadLibrary('libXtst.so.6')
@@ -32,16 +33,29 @@ def click(px, py, what):
 def key(name, down):
     t.XTestFakeKeyEvent(d, x.XKeysymToKeycode(d, x.XStringToKeysym(name.encode())), 1 if down else 0, 0); x.XFlush(d)
 def back(): key('Escape', True); time.sleep(0.08); key('Escape', False); log("back")
+lines = []  # the game's log lines not yet looked at
 def heard(sound):
-    """True once the game's log has a line naming `sound` since the last call."""
-    found = False
-    for line in log_file.readlines():
-        if sound in line: found = True
-    return found
+    """True once a line naming `sound` has come since the last look for it; lines before it are dropped."""
+    lines.extend(log_file.readlines())
+    for i, line in enumerate(lines):
+        if sound in line:
+            del lines[:i + 1]; return True
+    return False
+def drain(): lines.extend(log_file.readlines()); del lines[:]
 def race(level):
-    heard(COMPLETE)
-    click(*LEVELS[level - 1], "level %d" % level)
-    time.sleep(2.0)
+    """Plays one level from the level screen: None when no tap on its tile was taken, else
+    whether the race finished."""
+    # A tap while the level screen still slides in or shows its note is not taken: tap again
+    # until the tile's click is heard.
+    for _ in range(6):
+        drain()
+        click(*LEVELS[level - 1], "level %d" % level)
+        time.sleep(1.5)
+        if heard(CLICK): break
+    else:
+        log("level %d not started" % level)
+        return None
+    time.sleep(0.5)
     key('Right', True); log("forward held")
     start = time.time(); next_jump = start + 2.5; done = False
     while time.time() - start < RACE_LIMIT and left() > 0:
@@ -60,8 +74,10 @@ while left() > 30:
     click(930, 710, "GO"); time.sleep(7)
     for level in range(1, 10):
         if left() < 30: break
+        done = race(level)
+        if done is None: break
         races += 1
-        if race(level):
+        if done:
             finished += 1
             time.sleep(3.0); click(389, 504, "panel home"); time.sleep(4)
         else:
