@@ -467,18 +467,21 @@ async def test_first_visit(browser, server, url):
     leaves no dead page behind."""
     with siteserver.Handler.lock:
         siteserver.Handler.requests.clear()
+        siteserver.Handler.sent_bytes = 0
     page = await open_game(browser, url)
     await page.wait_for("navigator.serviceWorker.ready.then(() => true)", 20)
     await page.wait_for("!!navigator.serviceWorker.controller", 10)
     await asyncio.sleep(1.0)
     with siteserver.Handler.lock:
         asked = dict(siteserver.Handler.requests)
+        sent = siteserver.Handler.sent_bytes
     files = ["/index.html", "/page.js", "/critterdrive.js", "/critterdrive.wasm", "/critterdrive.data",
              "/manifest.webmanifest", "/sw.js"]
     twice = {p: n for p, n in asked.items() if n > 1}
     check(all(asked.get(f) == 1 for f in files) and not twice and "/" not in asked,
           f"the first visit downloads each file once ({asked})")
     figures["first_visit_downloads"] = sum(asked.values())
+    figures["first_visit_gzip_bytes"] = sent
 
     await asyncio.sleep(LOADING_OVER)
     lines = [t for _, t in page.console_lines()]
