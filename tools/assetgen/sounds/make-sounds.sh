@@ -215,7 +215,8 @@ events() {
 
 engine() {
   synth engine_long 3 sawtooth 55 synth 3 square mix 110 synth 3 sine amod 10 lowpass 500 gain -3
-  sox -q "$work/engine_long.wav" -e signed-integer -b 16 "$work/engine.wav" trim 1 1 gain -n -6
+  # Nothing in the hum reaches 11 kHz, so half the CD rate holds all of it in half the bytes.
+  sox -q "$work/engine_long.wav" -e signed-integer -b 16 -r 22050 "$work/engine.wav" trim 1 1 gain -n -6
   cp "$work/engine.wav" "$out/BG2.wav"
 }
 
@@ -256,7 +257,7 @@ music() {
   synth tick 0.5 whitenoise gain -18 fade 0 0.04 0.03 highpass 6000
   sox -q "$work/tick.wav" "$work/ticks.wav" repeat 23
   sox -q -m "$work/melody.wav" "$work/bass.wav" "$work/ticks.wav" "$work/music.wav"
-  ogg music 21_loop_music.mp3 3 -2
+  ogg music 21_loop_music.mp3 1 -2
 }
 
 pids=()
