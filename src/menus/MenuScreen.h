@@ -11,13 +11,16 @@
 
 #include <vector>
 
+#include "core/CoverPicture.h"
 #include "engine/Engine.h"
 #include "menus/Alerts.h"
 
 /// Per-screen differences of the shared menu behaviour; each screen owns its row.
 struct MenuScreenTraits {
-    /// Full-screen background, scaled scaleX by scaleY.
+    /// Full-screen background, covering the screen (see coverScreen).
     const char* background = nullptr;
+    /// Of the background's height, how much a wide screen keeps at the top (coverPlacement).
+    float backgroundKeepTop = cover::kSelection;
     /// Background on a 1136 x 640 screen (indicateDevice 5), at its own size; null: `background`.
     const char* backgroundIPhone5 = nullptr;
     /// Coin box and coin label in the top-right corner.

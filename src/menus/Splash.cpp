@@ -15,6 +15,7 @@ constexpr float kPlayPulse = 0.9f;
 // Its own dropping title, no coin counter or panel; its back key opens the exit dialog.
 constexpr MenuScreenTraits kTraits = {
     .background = "main_bg.png",
+    .backgroundKeepTop = cover::kMainMenu,
     .backgroundIPhone5 = "main_bg_iPhone5.png",
     .loadingOverlay = true,
     .showsBanner = false,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/AdmobHelper.h"
+#include "core/CoverPicture.h"
 #include "core/GameState.h"
 #include "core/Layout.h"
 #include "core/Navigation.h"
@@ -306,8 +307,7 @@ void HelloWorld::alertOnCompleteLevel() {
 
     const eng::Vec2 centre(kPanelCentreX * scaleX, kPanelCentreY * scaleY);
     darkCover = eng::Sprite::create(kCoverPicture);
-    darkCover->setPosition(centre);
-    darkCover->setScale(scaleX, scaleY);
+    coverScreen(darkCover, visibleSize, cover::kMiddle);
     darkCover->setOpacity(kCoverOpacity);
     addChild(darkCover, kPanelZOrder);
 
