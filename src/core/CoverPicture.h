@@ -12,7 +12,7 @@ namespace cover {
 inline constexpr float kTop = 1.0f;
 inline constexpr float kMiddle = 0.5f;
 /// The main menu's picture: its sun near the top and the road with its cars below the middle.
-inline constexpr float kMainMenu = 0.82f;
+inline constexpr float kMainMenu = 0.86f;
 /// The selection screens' picture: its sun at the top; the grass at the bottom can go.
 inline constexpr float kSelection = 0.85f;
 }  // namespace cover
