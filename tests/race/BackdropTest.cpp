@@ -118,7 +118,9 @@ TEST(Backdrop, EachThemeBuildsItsGroupsInItsDrawingOrderAtTheirFirstPositions) {
             ASSERT_EQ(run.layer->getChildren().size(), b.drawingOrder().size());
             for (std::size_t i = 0; i < b.drawingOrder().size(); ++i)
                 EXPECT_EQ(run.layer->getChildren()[i], b.drawingOrder()[i]) << "child " << i;
-            if (h == v) EXPECT_LE(b.drawingOrder().size(), 21u);
+            if (h == v) {
+                EXPECT_LE(b.drawingOrder().size(), 21u);
+            }
 
             // The sky covers the screen unstretched, its top at the screen's top.
             const auto* sky = b.members(Group::Sky)[0];

@@ -43,6 +43,11 @@ public:
         Size size{1024.0f, 768.0f};
         /// The window's first size in points (empty: the view size); resizing letterboxes the view.
         Size windowSize;
+        /// After the window takes another shape (resized, fullscreen on or off), the screens built
+        /// from then on are laid out for its client size, when that is at least `minViewSize`; the
+        /// screen on show stays letterboxed until then. Off: the view keeps `size` for good.
+        bool followWindowShape = false;
+        Size minViewSize{320.0f, 200.0f};
         /// The window opens fullscreen (desktop fullscreen: the screen's own mode).
         bool fullscreen = false;
         /// Called whenever the window's windowed size or fullscreen state changed (to remember them).
@@ -156,6 +161,12 @@ private:
     SdlInput input_;
     SdlGamepad gamepad_;
     WindowPlacement placement_;
+    /// Fullscreen made by the game (a borderless window the display's size) where no window
+    /// manager honours SDL's request; `windowed*_` is where the window was before either fullscreen.
+    bool ownFullscreen_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
+    /// Tells the director the window's client size for the next screen, when it follows the shape.
+    void followWindowShape();
     int fullscreenKey_ = 0;  // the key whose press toggled fullscreen; its release is taken too
     std::string error_;
     bool videoReady_ = false;
