@@ -314,8 +314,12 @@ void SdlPlatform::followWindowShape() {
     if (!options_.followWindowShape || !window()) return;
     int w = 0, h = 0;
     realClientSize(window(), w, h);
-    if (float(w) >= options_.minViewSize.width && float(h) >= options_.minViewSize.height)
-        Director::getInstance()->setNextViewSize(Size(float(w), float(h)));
+    if (w <= 0 || h <= 0) return;
+    Size view = Size(float(w), float(h));
+    if (options_.viewHeight > 0.0f)
+        view = Size(std::round(options_.viewHeight * float(w) / float(h)), options_.viewHeight);
+    if (view.width >= options_.minViewSize.width && view.height >= options_.minViewSize.height)
+        Director::getInstance()->setNextViewSize(view);
 }
 
 void SdlPlatform::windowResized() {
@@ -354,8 +358,15 @@ void SdlPlatform::enterBackground() {
     if (app_) app_->applicationDidEnterBackground();
 }
 
+void SdlPlatform::setHeld(bool held) {
+    if (held == held_) return;
+    if (held) enterBackground();
+    held_ = held;
+    if (!held) enterForeground();
+}
+
 void SdlPlatform::enterForeground() {
-    if (!background_) return;
+    if (!background_ || held_) return;
     background_ = false;
     restarted_ = true;
     if (app_) app_->applicationWillEnterForeground();
