@@ -76,8 +76,6 @@ static_assert(std::size(kPanelButtons) == 3, "home, restart and next");
 
 constexpr int kLastLevel = 9;
 
-bool overlaps(const eng::Node* a, const eng::Node* b) { return a->getBoundingBox().intersectsRect(b->getBoundingBox()); }
-
 // True when `node`'s bounding box cannot meet `box` (both in the same parent space): whatever its
 // anchor and rotation, no point of the node lies farther from its position than twice its
 // scaled width plus height. Saves working out the box of the ~500 coins far from the car.
@@ -211,7 +209,7 @@ void HelloWorld::finishTest() {
     if (!endFlagStaus) return;
     const eng::Sprite* carSprite = car->getSprite();
     const eng::Sprite* flag = course->getEngFalgSprite();
-    if (!carSprite || !flag || !overlaps(carSprite, flag)) return;
+    if (!carSprite || !flag || !carSprite->getBoundingBox().intersectsRect(course->finishBox())) return;
     auto* audio = eng::AudioEngine::getInstance();
     audio->stopAllEffects();
     // Only with the sound switch on: restoring full volume with it off would make the
