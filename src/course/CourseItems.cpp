@@ -131,7 +131,6 @@ void CourseItems::placeFinish(eng::Node& course, b2World* world, const TerrainPr
     finishBox_ = eng::Node::create();
     finishBox_->setContentSize(flag_->getContentSize());
     finishBox_->setAnchorPoint(flag_->getAnchorPoint());
-    finishBox_->setPosition(flag_->getPosition());
     finishBox_->setScale(layout.scaleX, layout.scaleY);
     flag_->runAction(loopingAnimation(kFlagFrames.data(), kFlagFrames.size(), kFlagFrameSeconds));
 

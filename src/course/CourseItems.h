@@ -37,14 +37,18 @@ public:
     /// Where the car reaches the finish (course points): the flag's picture scaled scaleX by
     /// scaleY around it, as the finish has always been judged on every screen, while the flag
     /// itself is drawn unstretched. Empty while no flag is placed.
-    eng::Rect finishBox() const { return finishBox_ ? finishBox_->getBoundingBox() : eng::Rect(); }
+    eng::Rect finishBox() const {
+        if (!finishBox_ || !flag_) return eng::Rect();
+        finishBox_->setPosition(flag_->getPosition());
+        return finishBox_->getBoundingBox();
+    }
 
 private:
     void placeFinish(eng::Node& course, b2World* world, const TerrainProfile& profile, const CourseLayout& layout, int m);
 
     b2Fixture* collider_ = nullptr;
     eng::Sprite* flag_ = nullptr;
-    /// A node outside the scene the flag's size, place and old stretch, whose box is finishBox.
+    /// A node outside the scene the flag's size and old stretch, at the flag's place, whose box is finishBox.
     eng::RefPtr<eng::Node> finishBox_;
 };
 
