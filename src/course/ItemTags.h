@@ -7,7 +7,7 @@ namespace course {
 
 /// A coin still on the course.
 inline constexpr int kCoinTag = 0;
-/// A coin the car has picked up (it fades away; the race counts these).
+/// A coin the car has picked up (gone from the course, a copy flies to the counter; the race counts these).
 inline constexpr int kPickedCoinTag = -1;
 /// An obstacle that stops the car on contact.
 inline constexpr int kBlockingObstacleTag = 1;

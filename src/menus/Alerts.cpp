@@ -7,6 +7,8 @@
 
 namespace {
 constexpr const char* kMoneySound = "26_sound_money_earned.mp3";
+// A purchase is an event of its own: a short fanfare, not the click every button makes.
+constexpr const char* kPurchaseSound = "purchase_fanfare.mp3";
 constexpr int kShareReward = 30;
 constexpr std::uint8_t kDimOpacity = 200;
 
@@ -33,7 +35,7 @@ struct AlertRow {
 };
 constexpr AlertRow kRows[] = {
     {AlertSet::Shop, 1, 0, "unsufficient_unlock_alert.png", true, 0, nullptr},
-    {AlertSet::Shop, 2, 1, nullptr, false, 0, kMoneySound},
+    {AlertSet::Shop, 2, 1, nullptr, false, 0, kPurchaseSound},
     {AlertSet::Shop, 3, 0, "Alert_Shared_Note.png", false, kShareReward, kMoneySound},
     {AlertSet::Level, 1, 0, "level_locked_alert.png", true, 0, nullptr},
     {AlertSet::Level, 2, 1, nullptr, false, kShareReward, kMoneySound},

@@ -9,16 +9,17 @@
 #include "core/ScreenScene.h"
 
 namespace {
-// Where each car's preview sits (design points) and where its lock badge sits on the preview
-// (the preview picture's own points, so the badge scales with it). Car 1 has no badge.
+// Where each car's preview sits (design points). The lock badge of a car still to buy hangs at
+// the preview's lower left, on the tail of the car, where no animal sits (the preview picture's
+// own points, so the badge scales with it). Car 1 has no badge.
 struct PreviewPlace {
     float y;
-    float badgeX;
 };
 constexpr float kPreviewX = 512;
-constexpr float kBadgeY = 128;
+constexpr float kBadgeX = 58;
+constexpr float kBadgeY = 84;
 constexpr PreviewPlace kPlaces[] = {
-    {315, 0}, {310, 201}, {315, 201}, {315, 127}, {315, 201}, {315, 201}, {315, 158}, {315, 142},
+    {315}, {310}, {315}, {315}, {315}, {315}, {315}, {315},
 };
 static_assert(std::size(kPlaces) == kCarCount, "one preview place per car");
 
@@ -82,7 +83,7 @@ void ChooseCar::loadVehicle() {
         if (car == 1) continue;  // owned from the start: no badge, no price
 
         nodes.badge = eng::Sprite::create("lock_3.png");
-        nodes.badge->setPosition(place.badgeX, kBadgeY);
+        nodes.badge->setPosition(kBadgeX, kBadgeY);
         nodes.preview->addChild(nodes.badge);
 
         nodes.price = eng::Label::createWithTTF(formatted("COST $%d", shop.price), kFont, kPriceSize);
@@ -95,6 +96,7 @@ void ChooseCar::loadVehicle() {
     status_ = eng::Label::createWithTTF("", kFont, kStatusSize);
     status_->setPosition(kStatusX, kStatusY);
     status_->setTextColor(eng::Color4B::BLACK);
+    status_->enableOutline(eng::Color4B::WHITE, kPriceOutline);
     carPanel_->addChild(status_);
 }
 

@@ -6,6 +6,7 @@
 #include "core/GameState.h"
 #include "core/Navigation.h"
 #include "core/ScreenScene.h"
+#include "core/Stars.h"
 
 namespace {
 // Design points of the tiles of levels 1 to 9; each number shares its tile's place.
@@ -20,6 +21,13 @@ static_assert(std::size(kPlaces) == ChooseLevel::kLevelCount, "one place per lev
 // Tile pictures by ChooseLevel::Tile.
 constexpr const char* kTilePictures[] = {"level_locked.png", "level_unlocked.png", "level_passed.png"};
 static_assert(std::size(kTilePictures) == 3, "one picture per tile state");
+
+// A passed tile's best stars, along its foot in the tile picture's own points: earned ones gold,
+// the ones still to earn hollow.
+constexpr float kTileStarXs[] = {26, 55, 84};
+static_assert(std::size(kTileStarXs) == kMaxStars, "one place per star");
+constexpr float kTileStarY = 12, kTileMiddleStarY = 15;
+constexpr float kTileStarScale = 0.46f;
 
 constexpr float kStageX = 512, kStageY = 356;
 constexpr float kNumberSize = 34;
@@ -95,6 +103,7 @@ void ChooseLevel::loadVehicle() {
         tile->setFocusable(true);
         addChild(tile);
         tiles_[level - 1] = tile;
+        if (stored::levelCompleted(selectedTheme, level).get()) addTileStars(tile, bestStars(selectedTheme, level));
     }
     // Added after every tile so the numbers lie on top.
     for (int level = 1; level <= kLevelCount; ++level) {
@@ -103,6 +112,15 @@ void ChooseLevel::loadVehicle() {
         label->setPosition(tiles_[level - 1]->getPosition());
         addChild(label);
         labels_[level - 1] = label;
+    }
+}
+
+void ChooseLevel::addTileStars(eng::Sprite* tile, int stars) {
+    for (int i = 0; i < kMaxStars; ++i) {
+        auto* star = eng::Sprite::create(i < stars ? "star_full.png" : "star_empty.png");
+        star->setPosition(kTileStarXs[i], i == 1 ? kTileMiddleStarY : kTileStarY);
+        star->setScale(kTileStarScale);
+        tile->addChild(star);
     }
 }
 

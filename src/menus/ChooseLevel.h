@@ -67,6 +67,7 @@ private:
 
     eng::Sprite* stagePanel_ = nullptr;
     eng::Sprite* note_ = nullptr;
+    void addTileStars(eng::Sprite* tile, int stars);
     eng::Sprite* tiles_[kLevelCount] = {};
     eng::Label* labels_[kLevelCount] = {};
 };

@@ -7,6 +7,7 @@
 #include "core/GameState.h"
 #include "core/Navigation.h"
 #include "core/ScreenScene.h"
+#include "core/Stars.h"
 
 namespace {
 // Theme 1..8: its picture and its price in coins (0: open from the start, no padlock or price).
@@ -30,15 +31,25 @@ constexpr float kButtonY = 225;
 constexpr float kViewHeight = 450;
 constexpr float kViewY = 115;
 
-// Padlock and price, in the theme picture's own points.
+// Padlock and price, in the theme picture's own points. The price stands left of the middle on
+// a plaque of its own, so the second card, half off the screen's right edge, shows it whole.
 constexpr const char* kPadlock = "lock_3.png";
 constexpr float kPadlockX = 299, kPadlockY = 201;
-constexpr float kPriceX = 299, kPriceY = 62;
+constexpr float kPriceX = 180, kPriceY = 62;
 constexpr float kPriceSize = 36;
+constexpr const char* kPlaque = "price_plaque.png";
 
-// Share note, in the Facebook button's own points: it grows in, then pulses three times.
+// The world's stars: a star and the sum of its levels' best, at the card's upper right.
+constexpr const char* kStarPicture = "star_full.png";
+constexpr float kStarX = 500, kStarY = 316;
+constexpr float kStarScale = 0.8f;
+constexpr float kStarCountX = 540, kStarCountY = 314;
+constexpr float kStarCountSize = 34;
+
+// Share note, in the Facebook button's own points, right of the invite button where it covers
+// no card: it grows in, then pulses three times.
 constexpr const char* kShareNote = "share_note.png";
-constexpr float kNoteX = 72, kNoteY = 155;
+constexpr float kNoteX = 326, kNoteY = 36;
 constexpr int kNoteZOrder = 10;
 constexpr float kNoteStep = 0.4f;
 constexpr float kNoteScales[] = {1, 0.93f, 1, 1, 0.93f, 1, 1, 0.93f, 1};
@@ -118,7 +129,13 @@ void ChooseTheme::addThemeRow() {
         button->setPressedActionEnabled(false);
         scrollView_->addChildToContainer(button);
         themes_[t - 1] = button;
+        addWorldStars(button, t);
         if (row.price == 0) continue;
+
+        auto* plaque = eng::Sprite::create(kPlaque);
+        plaque->setPosition(kPriceX, kPriceY);
+        button->addChild(plaque);
+        plaques_[t - 1] = plaque;
 
         auto* price = eng::Label::createWithTTF(priceText(row.price), kFont, kPriceSize);
         price->setPosition(kPriceX, kPriceY);
@@ -136,6 +153,21 @@ void ChooseTheme::addThemeRow() {
         button->addChild(lock);
         padlocks_[t - 1] = lock;
     }
+}
+
+void ChooseTheme::addWorldStars(eng::Node* card, int theme) {
+    const int stars = worldStars(theme);
+    if (stars == 0) return;
+    auto* star = eng::Sprite::create(kStarPicture);
+    star->setPosition(kStarX, kStarY);
+    star->setScale(kStarScale);
+    card->addChild(star);
+    auto* count = eng::Label::createWithTTF(std::to_string(stars), kFont, kStarCountSize);
+    count->setPosition(kStarCountX, kStarCountY);
+    count->setTextColor(eng::Color4B::BLACK);
+    count->enableOutline(eng::Color4B::WHITE, 2);
+    card->addChild(count);
+    starCounts_[theme - 1] = count;
 }
 
 void ChooseTheme::startScrollHint() {
@@ -188,6 +220,7 @@ void ChooseTheme::showLocks() {
         const bool locked = !isThemeOpen(t);
         if (padlocks_[t - 1]) padlocks_[t - 1]->setVisible(locked);
         if (prices_[t - 1]) prices_[t - 1]->setVisible(locked);
+        if (plaques_[t - 1]) plaques_[t - 1]->setVisible(locked);
     }
 }
 

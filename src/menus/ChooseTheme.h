@@ -56,6 +56,10 @@ public:
     eng::ui::Button* padlock(int theme) const { return valid(theme) ? padlocks_[theme - 1] : nullptr; }
     /// The price label of theme 2..8 (a child of its theme button), or null.
     eng::Label* priceLabel(int theme) const { return valid(theme) ? prices_[theme - 1] : nullptr; }
+    /// The plaque behind a locked world's price (shown and hidden with it); null for theme 1.
+    eng::Sprite* pricePlaque(int theme) const { return valid(theme) ? plaques_[theme - 1] : nullptr; }
+    /// The sum of a world's best stars on its card; null while it has none.
+    eng::Label* starCount(int theme) const { return valid(theme) ? starCounts_[theme - 1] : nullptr; }
     /// The share note on the Facebook button, or null when this visit does not show it.
     eng::Sprite* shareNote() const { return shareNote_; }
     /// True on a visit that plays the scroll hint, until enableScrollview().
@@ -71,6 +75,7 @@ private:
     static bool valid(int theme) { return theme >= 1 && theme <= kThemeCount; }
     void addShareNote();
     void addThemeRow();
+    void addWorldStars(eng::Node* card, int theme);
     void startScrollHint();
     /// Padlock and price of each theme shown while it is locked.
     void showLocks();
@@ -79,6 +84,8 @@ private:
     eng::ui::Button* themes_[kThemeCount] = {};
     eng::ui::Button* padlocks_[kThemeCount] = {};
     eng::Label* prices_[kThemeCount] = {};
+    eng::Sprite* plaques_[kThemeCount] = {};
+    eng::Label* starCounts_[kThemeCount] = {};
     eng::Sprite* shareNote_ = nullptr;
     bool hintHolding_ = false;
 };

@@ -21,6 +21,16 @@ constexpr float kPatchForward = 1.0f;
 constexpr float kLayerForward = 1.5f;
 /// Backward speed of every group, points a frame.
 constexpr float kBackward = 1.5f;
+/// How much of the road's vertical shift the far layer follows (the rest follow all of it).
+constexpr float kFarFollow = 0.5f;
+
+float followShare(Group g) {
+    switch (g) {
+        case Group::Sky: return 0.0f;
+        case Group::Far: return kFarFollow;
+        default: return 1.0f;
+    }
+}
 
 /// A row of numbered pictures: far layer or props. x values are design units times scaleX (a
 /// screen width is 1024 of them), y values design units times scaleY.
@@ -207,6 +217,7 @@ void Backdrop::build(eng::Node* raceLayer, int theme, const eng::Size& visibleSi
     tileWidth_.fill(0.0f);
     ringStep_.fill(h);
     drawingOrder_.clear();
+    shift_ = 0.0f;
     farReentries_ = 0;
 
     // The sky keeps its top: its lower part is behind the hills.
@@ -300,6 +311,17 @@ void Backdrop::step(MoveState moveState, float carVelocityX) {
     recycleRing(Group::Far, t.far.ring, t.far.varyHeight ? t.far.y : nullptr);
 }
 
+void Backdrop::follow(float roadShiftY) {
+    if (theme_ == 0 || roadShiftY == shift_) return;
+    const float delta = roadShiftY - shift_;
+    shift_ = roadShiftY;
+    for (std::size_t g = 0; g < kGroupCount; ++g) {
+        const float share = followShare(static_cast<Group>(g));
+        if (share == 0.0f) continue;
+        for (auto* s : groups_[g]) s->setPositionY(s->getPositionY() + delta * share);
+    }
+}
+
 void Backdrop::recyclePair(Group g) {
     auto& pair = group(g);
     const std::size_t n = pair.size();
@@ -318,6 +340,7 @@ void Backdrop::recycleRing(Group g, const float* ringGaps, const float* reentryH
         if (row[i]->getPositionX() > limit) continue;
         const eng::Sprite* previous = row[(i + n - 1) % n];
         row[i]->setPositionX(previous->getPositionX() + ringGaps[i] * ringStep_[index(g)]);
-        if (reentryHeights) row[i]->setPositionY(reentryHeights[farReentries_++ % n] * scaleY_);
+        if (reentryHeights)
+            row[i]->setPositionY(reentryHeights[farReentries_++ % n] * scaleY_ + shift_ * followShare(g));
     }
 }

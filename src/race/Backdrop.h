@@ -22,6 +22,12 @@ public:
     void build(eng::Node* raceLayer, int theme, const eng::Size& visibleSize);
     /// One frame of motion and recycling from the race's `moveState` and the chassis's horizontal velocity (only its sign is read); moves fixed amounts per call, creates and destroys nothing.
     void step(MoveState moveState, float carVelocityX);
+    /// Keeps the scenery standing on the road while the camera rises: every group but the sky is
+    /// moved `roadShiftY` race-layer points from where it was built (the far layer half as much,
+    /// being far), and pictures recycled later keep that shift. 0 puts everything back.
+    void follow(float roadShiftY);
+    /// The shift `follow` last applied, in race-layer points.
+    float roadShift() const { return shift_; }
 
     /// The theme whose pictures and rules are in use (1..8), 0 before `build`.
     int theme() const { return theme_; }
@@ -53,4 +59,5 @@ private:
     std::vector<eng::Sprite*> drawingOrder_;
     /// Far-layer re-entries so far; picks the next first-placement height for themes that vary it.
     unsigned farReentries_ = 0;
+    float shift_ = 0.0f;
 };

@@ -23,6 +23,10 @@ constexpr float kOpenSoundX = 275.0f;
 constexpr float kOpenMoreX = 365.0f;
 constexpr float kSlide = 0.2f;
 constexpr float kLock = 0.5f;
+// The coin painted at the box's right end, from the box's centre, in the picture's own points.
+constexpr float kBoxCoinX = 64.0f;
+constexpr float kBounceScale = 1.2f;
+constexpr float kBounceSeconds = 0.1f;
 }  // namespace
 
 Display* Display::create() { return eng::createAndInit<Display>(); }
@@ -70,6 +74,22 @@ bool Display::init() {
 }
 
 void Display::setMoney(int coins) { coinLabel_->setString(std::to_string(coins)); }
+
+eng::Vec2 Display::counterCoin() const {
+    return coinBox_->getPosition() + eng::Vec2(kBoxCoinX * scaleMin_, 0.0f);
+}
+
+void Display::bounceCounter() {
+    // From its resting size each time, so coins landing close together never make it grow.
+    coinBox_->stopAllActions();
+    coinLabel_->stopAllActions();
+    coinBox_->setScale(scaleMin_);
+    coinLabel_->setScale(1.0f);
+    coinBox_->runAction(eng::Sequence::create(eng::ScaleTo::create(kBounceSeconds, kBounceScale * scaleMin_),
+                                              eng::ScaleTo::create(kBounceSeconds, scaleMin_)));
+    coinLabel_->runAction(eng::Sequence::create(eng::ScaleTo::create(kBounceSeconds, kBounceScale),
+                                                eng::ScaleTo::create(kBounceSeconds, 1.0f)));
+}
 
 void Display::setSoundPicture(const char* file) {
     sound_->setSelectedImage(file);

@@ -13,6 +13,10 @@ public:
 
     /// Shows the race's coin count in decimal.
     void setMoney(int coins);
+    /// Where the coin drawn in the counter's box sits, in this layer's points (picked coins fly there).
+    eng::Vec2 counterCoin() const;
+    /// The counter's box and number swell and settle once, as a picked coin lands in it.
+    void bounceCounter();
     /// Back button: stops the effects, clicks and slides level selection in from the top.
     void onHome(eng::MenuItem* sender);
     /// Menu button: slides the sound and more-games buttons out or back and locks the toggling buttons for 0.5 s.

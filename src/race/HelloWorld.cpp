@@ -13,6 +13,7 @@
 #include "core/Layout.h"
 #include "core/Navigation.h"
 #include "core/ScreenScene.h"
+#include "core/Stars.h"
 #include "course/ItemTags.h"
 #include "course/TerrainLayer.h"
 #include "race/Backdrop.h"
@@ -36,9 +37,58 @@ constexpr float kCarStartX = 400.0f;
 constexpr float kCarStartY = 500.0f;
 constexpr int kControlsZOrder = 99;
 
-constexpr float kCoinFadeSeconds = 1.0f;
-constexpr float kCoinDriftX = -400.0f;
-constexpr float kCoinDriftY = 100.0f;
+// A picked coin leaves the course and flies, shrinking, to the coin in the HUD's counter.
+constexpr int kFlightZOrder = 50;
+constexpr float kFlightEndScale = 0.5f;
+
+// Coins turn in place: the frames of one turn, shown for this many frames each, on the coins
+// within this many screen widths of the car (the others are off screen).
+constexpr const char* kCoinFrames[] = {"coin1.png", "coin2.png", "coin3.png", "coin4.png", "coin5.png", "coin6.png"};
+static_assert(std::size(kCoinFrames) == 6, "one turn of the coin");
+constexpr int kFramesPerCoinFrame = 5;
+constexpr float kSpinReachScreens = 1.5f;
+
+// What an obstacle sounds like when it first meets the road, by what it is made of.
+constexpr const char* kThumpRock = "thump_rock.mp3";
+constexpr const char* kThumpSoft = "thump_soft.mp3";
+constexpr const char* kThumpBall = "thump_ball.mp3";
+/// Heavier than this per square metre is stone (the rock preset); lighter is straw, wood, cloth.
+constexpr float kRockDensity = 10.0f;
+constexpr const char* kDustPicture = "dust.png";
+constexpr float kDustSeconds = 0.5f;
+constexpr const char* kBumpSound = "car_bump.mp3";
+
+// The party at the flag: confetti and stars burst from above the car and fall, the animal
+// bounces for joy with hearts rising, and the crowd cheers.
+constexpr const char* kCheerSound = "cheer.mp3";
+constexpr const char* kConfetti[] = {"confetti1.png", "confetti2.png", "confetti3.png", "confetti4.png", "party_star.png"};
+static_assert(std::size(kConfetti) == 5, "four colours of confetti and a star");
+constexpr int kConfettiPieces = 40;
+constexpr int kPartyZOrder = 90;
+constexpr float kConfettiSeconds = 1.6f;
+constexpr const char* kHeartPicture = "heart.png";
+constexpr int kHearts = 3;
+constexpr float kHopSeconds = 0.15f;
+constexpr int kHops = 4;
+
+// The panel's stars, in its own points, and the chime each earned one rings as it pops in.
+constexpr const char* kStarFull = "star_full.png";
+constexpr const char* kStarEmpty = "star_empty.png";
+constexpr const char* kStarChimes[] = {"star_chime1.mp3", "star_chime2.mp3", "star_chime3.mp3"};
+static_assert(std::size(kStarChimes) == kMaxStars, "one chime per star");
+struct PanelStar {
+    eng::Vec2 position;
+    float scale;
+};
+constexpr PanelStar kPanelStars[] = {
+    {eng::Vec2(213.0f, 272.0f), 0.85f},
+    {eng::Vec2(283.0f, 282.0f), 1.0f},
+    {eng::Vec2(353.0f, 272.0f), 0.85f},
+};
+static_assert(std::size(kPanelStars) == kMaxStars, "one place per star");
+constexpr float kFirstStarSeconds = 0.5f;
+constexpr float kStarStepSeconds = 0.4f;
+constexpr float kStarPopSeconds = 0.2f;
 
 constexpr const char* kClickSound = "24_sound_level_unlocked.mp3";
 constexpr const char* kCoinSound = "26_sound_money_earned.mp3";
@@ -68,7 +118,7 @@ struct PanelButton {
 };
 // Home, restart, next, in the order the panel's menu holds them.
 constexpr PanelButton kPanelButtons[] = {
-    {"manu.png", eng::Vec2(160.0f, 80.0f), &HelloWorld::onHome},
+    {"home.png", eng::Vec2(160.0f, 80.0f), &HelloWorld::onHome},
     {"restart.png", eng::Vec2(282.0f, 80.0f), &HelloWorld::onRestart},
     {"next.png", eng::Vec2(410.0f, 80.0f), &HelloWorld::onNextLevel},
 };
@@ -166,6 +216,12 @@ bool HelloWorld::init() {
 
     course->generateItems(coinList);
     course->putColliders(world.get());
+    // Coins stand in order of x; those up to the flag are the level's own.
+    if (const eng::Sprite* flag = course->getEngFalgSprite())
+        for (const eng::Sprite* coin : coinList)
+            if (coin->getPositionX() <= flag->getPositionX()) ++levelCoins;
+    for (const char* frame : kCoinFrames)
+        if (eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(frame)) coinFrames.push_back(texture);
 
     schedule([this](float) { obstacleGate = false; }, kObstacleGateSeconds, kGateKey);
     if (const CarShop* shop = carShop(selectedCar))
@@ -186,8 +242,10 @@ void HelloWorld::update(float dt) {
     finishTest();
     pickUpCoins();
     hitObstacles();
+    landObstacles();
     checkStartWall();
     bodiesToSprites();
+    spinCoins();
     car->update(dt);
     const auto stepStart = std::chrono::steady_clock::now();
     world->Step(dt, kVelocityIterations, kPositionIterations);
@@ -198,6 +256,8 @@ void HelloWorld::update(float dt) {
         car->jump(controls->isJump());
     }
     camera->update(dt);
+    // The camera lowers the course when the car climbs high; the scenery goes down with the road.
+    backdrop->follow(course->getPositionY() * gameLayer->getScale());
 }
 
 void HelloWorld::manageBGStuff() {
@@ -218,9 +278,62 @@ void HelloWorld::finishTest() {
     levelClear = 1;
     endFlagStaus = false;
     completeLevel(selectedTheme, LevelNumber);
+    starsEarned = starsForCoins(getLevelCoinsPicked(), levelCoins);
+    keepStars(selectedTheme, LevelNumber, starsEarned);
+    startParty();
     runAction(eng::Sequence::create(eng::DelayTime::create(kPanelDelaySeconds),
                                     eng::CallFunc::create([this] { alertOnCompleteLevel(); })));
     unscheduleAllCallbacks();
+}
+
+int HelloWorld::getLevelCoinsPicked() const {
+    int picked = 0;
+    for (int i = 0; i < levelCoins && i < int(coinList.size()); ++i)
+        if (coinList[std::size_t(i)]->getTag() == course::kPickedCoinTag) ++picked;
+    return picked;
+}
+
+void HelloWorld::startParty() {
+    eng::AudioEngine::getInstance()->playEffect(kCheerSound);
+    const eng::Sprite* carSprite = car->getSprite();
+    const eng::Vec2 above = carSprite ? convertToNodeSpace(course->convertToWorldSpace(carSprite->getPosition()))
+                                      : eng::Vec2(visibleSize.width / 2, visibleSize.height / 2);
+    // Spread by the golden angle, so the burst looks scattered without drawing on the race's
+    // random numbers.
+    constexpr float kGoldenAngle = 2.39996f;
+    for (int i = 0; i < kConfettiPieces; ++i) {
+        auto* piece = eng::Sprite::create(kConfetti[std::size_t(i) % std::size(kConfetti)]);
+        const float angle = kGoldenAngle * float(i);
+        const float reach = (0.35f + 0.65f * float((i * 7) % kConfettiPieces) / kConfettiPieces) * 420.0f * scaleMin;
+        piece->setPosition(above.x, above.y + 60.0f * scaleY);
+        piece->setScale(scaleMin);
+        addChild(piece, kPartyZOrder);
+        const eng::Vec2 burst(std::cos(angle) * reach, std::fabs(std::sin(angle)) * reach * 0.8f + 80.0f * scaleY);
+        piece->runAction(eng::Sequence::create(eng::MoveBy::create(0.35f, burst),
+                                               eng::MoveBy::create(kConfettiSeconds, eng::Vec2(burst.x * 0.3f, -520.0f * scaleY))));
+        piece->runAction(eng::Sequence::create(eng::DelayTime::create(kConfettiSeconds * 0.6f),
+                                               eng::FadeOut::create(kConfettiSeconds * 0.4f + 0.35f), eng::RemoveSelf::create()));
+    }
+    if (!carSprite) return;
+    car->celebrate();
+    eng::Sprite* chassis = car->getSprite();
+    const float sx = chassis->getScaleX(), sy = chassis->getScaleY();
+    std::vector<eng::ActionPtr> hops;
+    for (int i = 0; i < kHops; ++i) {
+        hops.push_back(eng::ScaleTo::create(kHopSeconds, sx * 1.08f, sy * 0.9f));
+        hops.push_back(eng::ScaleTo::create(kHopSeconds, sx * 0.95f, sy * 1.12f));
+    }
+    hops.push_back(eng::ScaleTo::create(kHopSeconds, sx, sy));
+    chassis->runAction(eng::Sequence::create(std::move(hops)));
+    for (int i = 0; i < kHearts; ++i) {
+        auto* heart = eng::Sprite::create(kHeartPicture);
+        heart->setPosition(above.x + float(i - 1) * 45.0f * scaleMin, above.y + 100.0f * scaleY);
+        heart->setScale(0);
+        addChild(heart, kPartyZOrder);
+        heart->runAction(eng::Sequence::create(eng::DelayTime::create(0.15f * float(i)), eng::ScaleTo::create(0.2f, scaleMin),
+                                               eng::MoveBy::create(0.9f, eng::Vec2(0, 120.0f * scaleY)),
+                                               eng::FadeOut::create(0.3f), eng::RemoveSelf::create()));
+    }
 }
 
 void HelloWorld::pickUpCoins() {
@@ -231,8 +344,7 @@ void HelloWorld::pickUpCoins() {
         if (coin->getTag() != course::kCoinTag || !coin->isVisible() || !touches(coin, carBox)) continue;
         const eng::Vec2 where = coin->getPosition();
         collectMoney(coin);
-        coin->runAction(eng::FadeTo::create(kCoinFadeSeconds, 0));
-        coin->runAction(eng::MoveBy::create(kCoinFadeSeconds, eng::Vec2(kCoinDriftX * scaleX, kCoinDriftY * scaleY)));
+        flyToCounter(coin);
         eng::AudioEngine::getInstance()->playEffect(kCoinSound);
         coin->setTag(course::kPickedCoinTag);
         if (!obstacleGate) {
@@ -258,7 +370,7 @@ void HelloWorld::hitObstacles() {
         if (obstacle->getTag() != course::kBlockingObstacleTag || !obstacle->isVisible() || !touches(obstacle, carBox)) continue;
         if (!animalSoundLock) {
             animalSoundLock = true;
-            if (const CarShop* shop = carShop(selectedCar)) eng::AudioEngine::getInstance()->playEffect(shop->animalSound);
+            eng::AudioEngine::getInstance()->playEffect(kBumpSound);
             scheduleOnce([this](float) { obstacleCollisionAnimalSound(); }, kAnimalSoundLockSeconds, kAnimalLockKey);
         }
         moveState = MoveState::Blocked;
@@ -283,6 +395,74 @@ void HelloWorld::bodiesToSprites() {
         const b2Vec2 p = body->GetPosition();
         node->setPosition(eng::toPoints(p.x), eng::toPoints(p.y));
         node->setRotation(eng::rotationForBodyAngle(body->GetAngle()));
+    }
+}
+
+void HelloWorld::flyToCounter(eng::Sprite* coin) {
+    // The course's coin goes at once; a copy in the race layer's own space makes the trip, since
+    // the counter does not move with the camera.
+    coin->setOpacity(0);
+    if (!display) return;
+    auto* flyer = eng::Sprite::create(kCoinFrames[0]);
+    flyer->setPosition(convertToNodeSpace(course->convertToWorldSpace(coin->getPosition())));
+    flyer->setScale(coin->getScaleX() * gameLayer->getScale());
+    addChild(flyer, kFlightZOrder);
+    coinFlights.push_back(flyer);
+    const eng::Vec2 target = convertToNodeSpace(display->convertToWorldSpace(display->counterCoin()));
+    flyer->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::MoveTo::create(kCoinFlightSeconds, target),
+                           eng::ScaleTo::create(kCoinFlightSeconds, kFlightEndScale * scaleMin)),
+        eng::CallFunc::create([this, flyer] {
+            if (display) display->bounceCounter();
+            coinFlights.erase(std::remove(coinFlights.begin(), coinFlights.end(), flyer), coinFlights.end());
+        }),
+        eng::RemoveSelf::create()));
+}
+
+void HelloWorld::spinCoins() {
+    if (coinFrames.empty()) return;
+    if (frameCount++ % kFramesPerCoinFrame != 0) return;
+    eng::Texture2D* texture = coinFrames[std::size_t(frameCount / kFramesPerCoinFrame) % coinFrames.size()];
+    const b2Body* body = car->getBody();
+    if (!body) return;
+    const float carX = eng::toPoints(body->GetPosition().x);
+    const float reach = kSpinReachScreens * visibleSize.width / std::max(0.1f, gameLayer->getScale());
+    for (eng::Sprite* coin : coinList) {
+        const float x = coin->getPositionX();
+        if (x < carX - reach) continue;
+        if (x > carX + reach) break;
+        if (coin->getTag() == course::kCoinTag) coin->setTexture(texture);
+    }
+}
+
+void HelloWorld::landObstacles() {
+    obstacleLanded.resize(obstacleList.size(), false);
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        auto* node = reinterpret_cast<eng::Node*>(body->GetUserData().pointer);
+        if (!node || node->getTag() != course::kBlockingObstacleTag) continue;
+        const auto at = std::find(obstacleList.begin(), obstacleList.end(), node);
+        if (at == obstacleList.end()) continue;
+        const std::size_t index = std::size_t(at - obstacleList.begin());
+        if (obstacleLanded[index]) continue;
+        bool touching = false;
+        for (const b2ContactEdge* edge = body->GetContactList(); edge && !touching; edge = edge->next)
+            touching = edge->contact->IsTouching();
+        if (!touching) continue;
+        obstacleLanded[index] = true;
+        const b2Fixture* fixture = body->GetFixtureList();
+        const char* thump = kThumpSoft;
+        if (fixture && fixture->GetType() == b2Shape::e_circle)
+            thump = kThumpBall;
+        else if (fixture && fixture->GetDensity() > kRockDensity)
+            thump = kThumpRock;
+        eng::AudioEngine::getInstance()->playEffect(thump);
+        auto* dust = eng::Sprite::create(kDustPicture);
+        const eng::Rect box = node->getBoundingBox();
+        dust->setPosition(box.getMidX(), box.getMinY());
+        dust->setScale(0.3f * scaleMin);
+        course->addChild(dust);
+        dust->runAction(eng::ScaleTo::create(kDustSeconds, scaleMin));
+        dust->runAction(eng::Sequence::create(eng::FadeOut::create(kDustSeconds), eng::RemoveSelf::create()));
     }
 }
 
@@ -332,6 +512,29 @@ void HelloWorld::alertOnCompleteLevel() {
 
     completePanel->runAction(eng::Sequence::create(eng::ScaleTo::create(kPanelBounceSeconds, kPanelBounce * scaleMean),
                                                    eng::ScaleTo::create(kPanelBounceSeconds, scaleMean)));
+    showPanelStars();
+}
+
+void HelloWorld::showPanelStars() {
+    panelStars.clear();
+    for (int i = 0; i < kMaxStars; ++i) {
+        const PanelStar& place = kPanelStars[i];
+        auto* slot = eng::Sprite::create(kStarEmpty);
+        slot->setPosition(place.position);
+        slot->setScale(place.scale);
+        completePanel->addChild(slot);
+        auto* star = eng::Sprite::create(kStarFull);
+        star->setPosition(place.position);
+        star->setScale(0);
+        completePanel->addChild(star);
+        panelStars.push_back(star);
+        if (i >= starsEarned) continue;
+        // One after another, each with its own note of a rising chime.
+        star->runAction(eng::Sequence::create(
+            eng::DelayTime::create(kFirstStarSeconds + kStarStepSeconds * float(i)),
+            eng::CallFunc::create([i] { eng::AudioEngine::getInstance()->playEffect(kStarChimes[i]); }),
+            eng::ScaleTo::create(kStarPopSeconds, place.scale * 1.3f), eng::ScaleTo::create(kStarPopSeconds, place.scale)));
+    }
 }
 
 void HelloWorld::leavePanel() {

@@ -28,6 +28,8 @@ public:
     static constexpr float kAnimalSoundLockSeconds = 1.5f;
     /// Seconds from reaching the flag to the level-complete panel.
     static constexpr float kPanelDelaySeconds = 0.4f;
+    /// Seconds a picked coin takes to fly to the HUD's counter.
+    static constexpr float kCoinFlightSeconds = 0.6f;
 
     /// A new scene named "HelloWorld" holding a new race layer.
     static eng::Scene* createScene();
@@ -87,6 +89,16 @@ public:
     bool isAnimalSoundLocked() const { return animalSoundLock; }
     /// The level-complete panel once shown, else null.
     eng::Sprite* getCompletePanel() const { return completePanel; }
+    /// Coins the course lays out up to its flag (the share the stars are counted against).
+    int getLevelCoins() const { return levelCoins; }
+    /// Of those, the ones picked so far.
+    int getLevelCoinsPicked() const;
+    /// Stars this finish earned (1..3), 0 before the flag.
+    int getStarsEarned() const { return starsEarned; }
+    /// The panel's stars, left to right, once it is shown (earned ones show "star_full.png").
+    const std::vector<eng::Sprite*>& getPanelStars() const { return panelStars; }
+    /// Picked coins still flying to the counter (children of the race layer).
+    const std::vector<eng::Sprite*>& getCoinFlights() const { return coinFlights; }
     float getScaleX() const { return scaleX; }
     float getScaleY() const { return scaleY; }
     float getScaleMean() const { return scaleMean; }
@@ -102,6 +114,11 @@ private:
     void bodiesToSprites();
     void onBackKey();
     void leavePanel();
+    void flyToCounter(eng::Sprite* coin);
+    void spinCoins();
+    void landObstacles();
+    void startParty();
+    void showPanelStars();
 
     eng::Size visibleSize;
     float scaleX = 0.0f;
@@ -126,4 +143,12 @@ private:
     bool animalSoundLock = false;
     eng::Sprite* darkCover = nullptr;
     eng::Sprite* completePanel = nullptr;
+    int levelCoins = 0;
+    int starsEarned = 0;
+    std::vector<eng::Sprite*> panelStars;
+    std::vector<eng::Sprite*> coinFlights;
+    /// Obstacles (by index into the list) whose first touch of the ground was heard.
+    std::vector<bool> obstacleLanded;
+    std::vector<eng::Texture2D*> coinFrames;
+    int frameCount = 0;
 };

@@ -9,6 +9,8 @@
 #include "vehicles/CarCatalogue.h"
 
 namespace {
+/// Seconds a frame of the driver's joy.
+constexpr float kHappyFrameSeconds = 0.18f;
 
 /// A design length in metres under the car's layout factor `k`.
 float metres(float designLength, Scaling scaling, float k) {
@@ -232,4 +234,16 @@ void Car::coast() {
         motor->SetMotorSpeed(0.0f);
         motor->SetMaxMotorTorque(0.0f);
     }
+}
+
+void Car::celebrate() {
+    const CarPictures* pictures = carPictures(selectedCar);
+    if (!chassisSprite || !pictures) return;
+    std::vector<eng::SpriteFrame*> happy;
+    for (eng::SpriteFrame* frame : getAnimation(pictures->happyFormat, kHappyFrameCount))
+        if (frame) happy.push_back(frame);
+    if (happy.empty()) return;
+    chassisSprite->stopAllActions();
+    chassisSprite->runAction(eng::RepeatForever::create(
+        eng::Animate::create(eng::Animation::createWithSpriteFrames(happy, kHappyFrameSeconds))));
 }

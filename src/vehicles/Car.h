@@ -41,6 +41,9 @@ public:
     void reverse(bool on);
     /// Requests a jump; the next update serves (and clears) it.
     void jump(bool on);
+    /// The driver's joy at the flag: the body sprite swaps its driving frames for the happy ones,
+    /// repeated until the race ends. Nothing when nothing was built.
+    void celebrate();
     /// One drive step; `dt` is not used (the drive changes by fixed steps per frame).
     void update(float dt);
 

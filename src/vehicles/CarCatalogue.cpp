@@ -5,19 +5,20 @@
 namespace {
 
 constexpr CarPictures kPictures[] = {
-    {1, "monkey", "monkey.plist", "monkey_%d.png", 4, "wheel1.png", "wheel1.png", "wheel_up.png", true},
+    {1, "monkey", "monkey.plist", "monkey_%d.png", 4, "wheel1.png", "wheel1.png", "wheel_up.png", true,
+     "monkey_happy_%d.png"},
     {2, "tortoise", "tortois car.plist", "tortois_%d.png", 6, "tortois_wheel1.png", "tortois_wheel1.png",
-     "tortois_wheel_part.png", false},
+     "tortois_wheel_part.png", false, "tortois_happy_%d.png"},
     {3, "elephant", "elephant car.plist", "elephant_%d.png", 6, "elephant_wheel.png", "elephant_wheel.png",
-     "elephant_wheel_part.png", true},
-    {4, "duck", "duck car.plist", "duck_%d.png", 6, "duck_wheel.png", "duck_wheel.png", "duck_wheel_part.png", true},
-    {5, "dog", "dog car.plist", "dog_%d.png", 6, "dog_wheel.png", "dog_wheel1.png", "dog_wheel_part.png", true},
+     "elephant_wheel_part.png", true, "elephant_happy_%d.png"},
+    {4, "duck", "duck car.plist", "duck_%d.png", 6, "duck_wheel.png", "duck_wheel.png", "duck_wheel_part.png", true, "duck_happy_%d.png"},
+    {5, "dog", "dog car.plist", "dog_%d.png", 6, "dog_wheel.png", "dog_wheel1.png", "dog_wheel_part.png", true, "dog_happy_%d.png"},
     {6, "crocodile", "crocodile_car.plist", "crocodile_%d.png", 6, "crocodile_wheel.png", "crocodile_wheel.png",
-     "crocodile_wheel_part.png", true},
+     "crocodile_wheel_part.png", true, "crocodile_happy_%d.png"},
     {7, "giraffe", "giraffe car.plist", "giraffe_%d.png", 6, "giraffe_wheel.png", "giraffe_wheel.png",
-     "giraffe_wheel_part.png", true},
+     "giraffe_wheel_part.png", true, "giraffe_happy_%d.png"},
     {8, "rabbit", "rabbit car.plist", "rabbit_%d.png", 6, "rabbit_wheel.png", "rabbit_wheel.png",
-     "rabbit_wheel_part.png", true},
+     "rabbit_wheel_part.png", true, "rabbit_happy_%d.png"},
 };
 static_assert(std::size(kPictures) == kCarCount, "one pictures row per car");
 

@@ -26,7 +26,10 @@ struct CarPictures {
     const char* rearWheel;      ///< picture file of the rear wheel sprite
     const char* wheelPart;      ///< picture file of the wheel part sprite
     bool wheelPartShown;        ///< false: the wheel part sprite is built but hidden
+    const char* happyFormat;    ///< the driver's joy at the flag, one %d filled with 1 .. kHappyFrameCount
 };
+/// Frames of the driver's joy, in each body sheet after the driving frames.
+inline constexpr int kHappyFrameCount = 2;
 
 /// What a car costs, where its ownership is stored, and its animal's call in a race.
 struct CarShop {

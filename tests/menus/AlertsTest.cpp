@@ -16,6 +16,7 @@ using testsupport::GameHarness;
 namespace {
 
 constexpr const char* kMoney = "26_sound_money_earned.mp3";
+constexpr const char* kFanfare = "purchase_fanfare.mp3";
 
 // A selection screen with its input on (level selection past its loading overlay).
 MenuScreen* openScreen(GameHarness& game, void (*move)()) {
@@ -40,23 +41,23 @@ TEST(Alerts, EachIndexPlaysItsRowAndHidesItselfWithInputOffMeanwhile) {
         const char* picture;
         bool dim;
         int coins;
-        bool money;
+        const char* sound;  // null: silent
     };
     const auto theme = &ScreenManager::onChooseTheme;
     const auto car = &ScreenManager::onChooseCar;
     const auto level = &ScreenManager::onLevelSelect;
     const Case cases[] = {
-        {theme, 1, 0, "unsufficient_unlock_alert.png", true, 0, false},
-        {theme, 2, 1, "unlocked_alert.png", false, 0, true},
-        {theme, 3, 0, "Alert_Shared_Note.png", false, 30, true},
-        {car, 1, 0, "unsufficient_unlock_alert.png", true, 0, false},
-        {car, 3, 0, "Alert_Shared_Note.png", false, 30, true},
-        {level, 1, 0, "level_locked_alert.png", true, 0, false},
-        {level, 2, 1, "Alert_Shared_Note.png", false, 30, true},
-        {theme, 0, -1, nullptr, false, 0, false},
-        {car, 4, -1, nullptr, false, 0, false},
-        {level, 3, -1, nullptr, false, 0, false},
-        {level, 0, -1, nullptr, false, 0, false},
+        {theme, 1, 0, "unsufficient_unlock_alert.png", true, 0, nullptr},
+        {theme, 2, 1, "unlocked_alert.png", false, 0, kFanfare},
+        {theme, 3, 0, "Alert_Shared_Note.png", false, 30, kMoney},
+        {car, 1, 0, "unsufficient_unlock_alert.png", true, 0, nullptr},
+        {car, 3, 0, "Alert_Shared_Note.png", false, 30, kMoney},
+        {level, 1, 0, "level_locked_alert.png", true, 0, nullptr},
+        {level, 2, 1, "Alert_Shared_Note.png", false, 30, kMoney},
+        {theme, 0, -1, nullptr, false, 0, nullptr},
+        {car, 4, -1, nullptr, false, 0, nullptr},
+        {level, 3, -1, nullptr, false, 0, nullptr},
+        {level, 0, -1, nullptr, false, 0, nullptr},
     };
     for (const auto& c : cases) {
         GameHarness game;
@@ -67,7 +68,7 @@ TEST(Alerts, EachIndexPlaysItsRowAndHidesItselfWithInputOffMeanwhile) {
         screen->alertShow(c.index);
         EXPECT_EQ(coinBalance(), 100 + c.coins);
         EXPECT_EQ(screen->alerts().isDimShown(), c.dim);
-        EXPECT_EQ(game.effectsHeard(), c.money ? std::vector<std::string>{kMoney} : std::vector<std::string>{});
+        EXPECT_EQ(game.effectsHeard(), c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
         if (c.slot < 0) {
             EXPECT_TRUE(inputOn(screen));
             for (int slot = 0; slot < 2; ++slot) EXPECT_EQ(screen->alerts().sprite(slot)->getScale(), 0.0f);

@@ -15,7 +15,7 @@ using testsupport::GameHarness;
 
 namespace {
 
-constexpr const char* kMoney = "26_sound_money_earned.mp3";
+constexpr const char* kFanfare = "purchase_fanfare.mp3";
 
 ChooseCar* openCarScreen(GameHarness& game) {
     ScreenManager::onChooseCar();
@@ -177,7 +177,7 @@ TEST(ChooseCar, TouchingALockedCarBuysItWhenTheCoinsCoverThePrice) {
         }
         if (c.bought) {
             EXPECT_EQ(game.storedInt("PhoneCoinValue"), c.coins - price);
-            EXPECT_EQ(heard.back(), kMoney);
+            EXPECT_EQ(heard.back(), kFanfare) << "a purchase has its own fanfare";
             EXPECT_FALSE(screen->alerts().isDimShown());
             EXPECT_EQ(screen->alerts().popping(), 1);
             EXPECT_TRUE(screen->levelNextSprite()->isVisible());

@@ -191,3 +191,23 @@ TEST(ChooseLevel, SetUpClearsTheStateARaceAndTheLastVisitLeft) {
     EXPECT_FALSE(endFlagStaus);
     EXPECT_EQ(isCBInterShow, 0);
 }
+
+TEST(ChooseLevel, APassedTileShowsItsBestStarsEarnedOrStillToEarn) {
+    GameHarness game;
+    completeLevel(6, 1);
+    stored::levelStars(6, 1).set(2);
+    completeLevel(6, 2);  // passed before stars were counted
+    stored::levelStars(6, 3).set(3);  // a stray key on a level never passed shows nothing
+    ChooseLevel* screen = openLevels(game, 6);
+    ASSERT_NE(screen, nullptr);
+    auto starsOf = [](const eng::Sprite* tile) {
+        std::string out;
+        for (const eng::Node* child : tile->getChildren())
+            if (auto* s = dynamic_cast<const eng::Sprite*>(child)) out += pictureOf(s) == "star_full.png" ? '*' : '.';
+        return out;
+    };
+    EXPECT_EQ(starsOf(screen->tile(1)), "**.");
+    EXPECT_EQ(starsOf(screen->tile(2)), "...");
+    EXPECT_EQ(starsOf(screen->tile(3)), "");
+    EXPECT_EQ(starsOf(screen->tile(4)), "");
+}

@@ -17,7 +17,7 @@ using testsupport::GameHarness;
 
 namespace {
 
-constexpr const char* kMoney = "26_sound_money_earned.mp3";
+constexpr const char* kFanfare = "purchase_fanfare.mp3";
 constexpr int kPastHint = ChooseTheme::kScrollHintLimit + 1;
 
 double now() { return eng::Director::getInstance()->getTotalTime(); }
@@ -117,10 +117,13 @@ TEST(ChooseTheme, RowHoldsEightThemesWithPadlockAndPriceOnTheLockedOnes) {
             EXPECT_EQ(price->getParent(), button);
             EXPECT_EQ(price->getString(), "COST $" + std::to_string(prices[t - 1]));
             EXPECT_EQ(price->getTag(), prices[t - 1]);
-            EXPECT_EQ(price->getPosition(), eng::Vec2(299, 62));
+            EXPECT_EQ(price->getPosition(), eng::Vec2(180, 62));
+            ASSERT_NE(screen->pricePlaque(t), nullptr);
+            EXPECT_EQ(screen->pricePlaque(t)->getPosition(), price->getPosition());
             const bool locked = t != 5;
             EXPECT_EQ(lock->isVisible(), locked);
             EXPECT_EQ(price->isVisible(), locked);
+            EXPECT_EQ(screen->pricePlaque(t)->isVisible(), locked) << "no empty plaque on an open world";
         }
         // The row's right end shows theme 8 whole.
         view->scrollToRight(0, false);
@@ -206,7 +209,7 @@ TEST(ChooseTheme, ALockedThemeIsBoughtWithEnoughCoinsElseTheCoinsAlertShows) {
         EXPECT_GT(alert->getNumberOfRunningActions(), 0u);
         EXPECT_EQ(pictureOf(alert), c.buys ? "unlocked_alert.png" : "unsufficient_unlock_alert.png");
         std::vector<std::string> heard{MenuScreen::kClickSound};
-        if (c.buys) heard.push_back(kMoney);
+        if (c.buys) heard.push_back(kFanfare);
         EXPECT_EQ(game.effectsHeard(), heard);
         // A purchase does not choose the theme.
         EXPECT_EQ(selectedTheme, 0);
@@ -282,7 +285,7 @@ TEST(ChooseTheme, ScrollHintAndShareNotePlayUntilTheirCountersPassTheLimits) {
         if (note) {
             EXPECT_EQ(note->getParent(), screen->facebookButton());
             EXPECT_EQ(pictureOf(note), "share_note.png");
-            EXPECT_EQ(note->getPosition(), eng::Vec2(72, 155));
+            EXPECT_EQ(note->getPosition(), eng::Vec2(326, 36));
             EXPECT_EQ(note->getLocalZOrder(), 10);
         }
         EXPECT_EQ(inputOn(screen), !c.hint);
@@ -358,5 +361,47 @@ TEST(ChooseTheme, HomeButtonShowsTheMainMenuAtOnceTheBackKeyThroughASlideNeither
             game.settle();
             EXPECT_EQ(game.scene(), "Splash");
         }
+    }
+}
+
+TEST(ChooseTheme, AWorldsCardCountsItsBestStars) {
+    GameHarness game;
+    stored::levelStars(1, 1).set(3);
+    stored::levelStars(1, 4).set(2);
+    ChooseTheme* screen = openBrowsing(game);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->starCount(1), nullptr);
+    EXPECT_EQ(screen->starCount(1)->getString(), "5");
+    EXPECT_EQ(screen->starCount(1)->getParent(), screen->themeButton(1));
+    EXPECT_EQ(screen->starCount(2), nullptr) << "no stars yet, no count";
+}
+
+TEST(ChooseTheme, TheSecondCardsPriceShowsWholeAndTheShareNoteCoversNoCard) {
+    for (auto size : {eng::Size(1024, 768), eng::Size(1136, 640), eng::Size(800, 600)}) {
+        SCOPED_TRACE(size.width);
+        GameHarness::Options options;
+        options.size = size;
+        GameHarness game(options);
+        stored::IsFirstScroll.set(kPastHint);
+        stored::isFirstTimeNote1.set(0);
+        ChooseTheme* screen = open(game);
+        ASSERT_NE(screen, nullptr);
+        game.seconds(4.0);  // the note has grown to full size
+        auto worldBox = [](const eng::Node* node) {
+            const eng::Rect box = node->getBoundingBox();
+            const eng::Node* parent = node->getParent();
+            const eng::Vec2 a = parent->convertToWorldSpace(eng::Vec2(box.getMinX(), box.getMinY()));
+            const eng::Vec2 b = parent->convertToWorldSpace(eng::Vec2(box.getMaxX(), box.getMaxY()));
+            return eng::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+        };
+        const eng::Rect price = worldBox(screen->pricePlaque(2));
+        EXPECT_GE(price.getMinX(), 0.0f);
+        EXPECT_LE(price.getMaxX(), size.width) << "City's price is not cut off at the screen's edge";
+        EXPECT_LE(worldBox(screen->priceLabel(2)).getMaxX(), size.width);
+        ASSERT_NE(screen->shareNote(), nullptr);
+        const eng::Rect note = worldBox(screen->shareNote());
+        EXPECT_LE(note.getMaxX(), size.width);
+        for (int t = 1; t <= 2; ++t)
+            EXPECT_FALSE(note.intersectsRect(worldBox(screen->themeButton(t)))) << "the note covers card " << t;
     }
 }

@@ -354,3 +354,32 @@ TEST(Backdrop, AJunglePropSlidesNinetyPointsASecondAndWrapsAtMinusHalfAScreen) {
     run.backdrop.step(kForward, 1.0f);
     EXPECT_FLOAT_EQ(run.x(Group::Props, 0), run.x(Group::Props, 6) + 718.0f);
 }
+
+TEST(Backdrop, TheSceneryGoesDownWithTheRoadWhenTheCameraRisesAndBackWhenItFalls) {
+    Scenery s(5, eng::Size(1024, 768));  // the mountain's far layer re-enters at varied heights
+    const auto before = s.all();
+    const float sky = s.backdrop.members(Group::Sky)[0]->getPositionY();
+    s.backdrop.follow(-120.0f);
+    std::size_t k = 0;
+    for (const auto* sprite : s.backdrop.drawingOrder()) {
+        const bool far = std::find(s.backdrop.members(Group::Far).begin(), s.backdrop.members(Group::Far).end(), sprite) !=
+                         s.backdrop.members(Group::Far).end();
+        const float expected = sprite == s.backdrop.members(Group::Sky)[0] ? 0.0f : far ? -60.0f : -120.0f;
+        EXPECT_FLOAT_EQ(sprite->getPositionY() - before[k].y, expected) << k;
+        EXPECT_FLOAT_EQ(sprite->getPositionX(), before[k].x) << k;
+        ++k;
+    }
+    EXPECT_FLOAT_EQ(s.backdrop.members(Group::Sky)[0]->getPositionY(), sky);
+
+    // A far hill recycled while the road is low comes back at its height, shifted like the rest.
+    s.steps(2000, kForward, 1.0f);
+    for (const auto* hill : s.backdrop.members(Group::Far)) {
+        const float base = hill->getPositionY() + 60.0f;
+        const float heights[] = {565, 580, 565, 555, 530, 505};
+        EXPECT_TRUE(std::any_of(std::begin(heights), std::end(heights), [&](float y) { return std::fabs(y - base) < 0.01f; }))
+            << base;
+    }
+    s.backdrop.follow(0.0f);
+    EXPECT_FLOAT_EQ(s.backdrop.roadShift(), 0.0f);
+    for (const auto* hill : s.backdrop.members(Group::Far)) EXPECT_GE(hill->getPositionY(), 505.0f - 0.01f);
+}

@@ -16,8 +16,11 @@
 #include "engine/store/SettingsStore.h"
 #include "race/CarCamera.h"
 #include "race/Controls.h"
+#include "race/Display.h"
 #include "race/MyContactListener.h"
 #include "race/RaceProbe.h"
+#include "vehicles/Car.h"
+#include "vehicles/CarCatalogue.h"
 
 using namespace racetest;
 using testsupport::GameHarness;
@@ -203,21 +206,30 @@ TEST(RaceFrame, TwoCoinsInOneFrameAreBothPickedAndOnlyTheFirstPlacesObstacles) {
     EXPECT_EQ(first->getOpacity(), 0);
 }
 
-TEST(RaceFrame, APickedCoinFadesAndDriftsByTheScaledAmountInOneSecond) {
+TEST(RaceFrame, APickedCoinFliesToTheCounterWhichBounces) {
     GameHarness game(screen(1136, 640));
     HelloWorld* race = startRace(game, 1, 1, 1);
     ASSERT_NE(race, nullptr);
+    Display* hud = race->getDisplay();
+    ASSERT_NE(hud, nullptr);
+    const float boxScale = hud->coinBox()->getScale();
     eng::Sprite* coin = race->getCoins()[0];
     putOnCar(race, coin);
-    const eng::Vec2 from = coin->getPosition();
     game.frames(1);
     ASSERT_EQ(coin->getTag(), -1);
-    game.seconds(0.5);
-    EXPECT_GT(coin->getOpacity(), 0) << "still fading half-way";
-    game.seconds(0.6);
-    EXPECT_EQ(coin->getOpacity(), 0);
-    EXPECT_NEAR(coin->getPositionX() - from.x, -400 * race->getScaleX(), 1e-3f);
-    EXPECT_NEAR(coin->getPositionY() - from.y, 100 * race->getScaleY(), 1e-3f);
+    EXPECT_EQ(coin->getOpacity(), 0) << "the course's coin is gone at once";
+    ASSERT_EQ(race->getCoinFlights().size(), 1u);
+    eng::Sprite* flyer = race->getCoinFlights()[0];
+    const eng::Vec2 target = hud->convertToWorldSpace(hud->counterCoin());
+    const float before = flyer->getParent()->convertToWorldSpace(flyer->getPosition()).distance(target);
+    game.seconds(0.3);
+    EXPECT_LT(flyer->getParent()->convertToWorldSpace(flyer->getPosition()).distance(target), before) << "on its way";
+    EXPECT_FLOAT_EQ(hud->coinBox()->getScale(), boxScale) << "no bounce before it arrives";
+    game.seconds(0.35);
+    EXPECT_TRUE(race->getCoinFlights().empty()) << "arrived and gone";
+    EXPECT_GT(hud->coinBox()->getScale(), boxScale) << "the counter swells as it lands";
+    game.seconds(0.3);
+    EXPECT_FLOAT_EQ(hud->coinBox()->getScale(), boxScale) << "and settles";
 }
 
 TEST(RaceFrame, ACoinIsPickedExactlyWhenItsBoxMeetsTheCarsWhateverItsShape) {
@@ -328,7 +340,8 @@ TEST(RaceFrame, TouchingAnObstacleBlocksTheCarAndCallsOncePerLockPeriod) {
         }
     }
     EXPECT_EQ(blockedFrames, 120);
-    EXPECT_EQ(heard(game, "sound_vehicle1.mp3"), 2) << "at the first touch and once the 1.5 s lock ran out";
+    EXPECT_EQ(heard(game, "car_bump.mp3"), 2) << "at the first touch and once the 1.5 s lock ran out";
+    EXPECT_EQ(heard(game, "sound_vehicle1.mp3"), 0) << "the animal's call is not the bump";
 
     rock->setTag(0);  // not a blocking obstacle any more
     moveState = MoveState::Forward;
@@ -608,7 +621,7 @@ TEST(RaceExit, LevelCompletePanelLayoutAndBounce) {
     const struct {
         const char* picture;
         eng::Vec2 position;
-    } buttons[] = {{"manu.png", {160, 80}}, {"restart.png", {282, 80}}, {"next.png", {410, 80}}};
+    } buttons[] = {{"home.png", {160, 80}}, {"restart.png", {282, 80}}, {"next.png", {410, 80}}};
     ASSERT_EQ(menu->getChildrenCount(), std::size(buttons));
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
         auto* item = dynamic_cast<const eng::MenuItemImage*>(menu->getChildren()[i]);
@@ -722,4 +735,63 @@ TEST(RaceCourse, FlagAndCoinLayoutOnFourByThreeAndWideScreens) {
             ASSERT_NEAR(at.y - course->getKeyPoint(m).y, height, 1e-3f) << "coin " << i << ": one height per race";
         }
     }
+}
+
+TEST(RaceStars, TheShareOfTheLevelsCoinsGivesTheStarsTheBestIsKeptAndEachEarnedStarChimes) {
+    struct Case { double share; int stars; };
+    const Case cases[] = {{0.0, 1}, {0.5, 2}, {1.0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        GameHarness game;
+        stored::levelStars(1, 2).set(2);  // earned before
+        HelloWorld* race = startRace(game, 1, 1, 2);
+        ASSERT_NE(race, nullptr);
+        const eng::Sprite* flag = race->getCourse()->getEngFalgSprite();
+        int upToFlag = 0;
+        for (const eng::Sprite* coin : race->getCoins()) upToFlag += coin->getPositionX() <= flag->getPositionX();
+        ASSERT_EQ(race->getLevelCoins(), upToFlag);
+        ASSERT_GT(upToFlag, 10);
+        const int pick = int(c.share * upToFlag + 0.5);
+        for (int i = 0; i < pick; ++i) race->getCoins()[std::size_t(i)]->setTag(-1);
+        // Picked coins past the flag are not the level's.
+        race->getCoins()[std::size_t(upToFlag + 1)]->setTag(-1);
+        game.clearHeard();
+        reachFlag(game, race);
+        EXPECT_EQ(race->getStarsEarned(), c.stars);
+        EXPECT_EQ(game.storedInt("THEME1_Level2_Stars"), std::max(2, c.stars)) << "the best is kept";
+        EXPECT_TRUE(game.storedBool("THEME1_Level2"));
+        EXPECT_EQ(heard(game, "cheer.mp3"), 1) << "the party at the flag";
+        // The driver shows its joy: the body sprite runs the happy frames.
+        bool happy = false;
+        for (int i = 0; i < 30 && !happy; ++i) {
+            game.frames(1);
+            for (eng::SpriteFrame* frame : race->getCar()->getAnimation("monkey_happy_%d.png", kHappyFrameCount))
+                happy = happy || (frame && frame->getRect() == race->getCar()->getSprite()->getTextureRect());
+        }
+        EXPECT_TRUE(happy);
+
+        game.seconds(2.0);
+        ASSERT_EQ(race->getPanelStars().size(), 3u);
+        int shown = 0;
+        for (const eng::Sprite* star : race->getPanelStars()) shown += star->getScale() > 0.0f;
+        EXPECT_EQ(shown, c.stars);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(heard(game, "star_chime" + std::to_string(k) + ".mp3"), k <= c.stars ? 1 : 0) << k;
+    }
+}
+
+TEST(RaceFrame, ADroppedRockIsHeardOnceAsItLands) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    putOnCar(race, race->getCoins()[0]);
+    game.frames(1);
+    ASSERT_EQ(race->getObstacles().size(), 1u);
+    game.clearHeard();
+    // The road is laid around the car, so it drives up to where the rock comes down.
+    game.down(0, kForwardX, kPedalY);
+    holdPedal(game, kForwardX, 240);
+    game.up(0);
+    EXPECT_EQ(heard(game, "thump_rock.mp3"), 1);
+    EXPECT_EQ(heard(game, "thump_soft.mp3") + heard(game, "thump_ball.mp3"), 0);
 }

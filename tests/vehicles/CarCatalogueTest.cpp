@@ -86,9 +86,10 @@ TEST(CarCatalogue, AssetPackHasEveryNamedFileAndFrame) {
         for (const char* file : {p.sheet, p.frontWheel, p.rearWheel, p.wheelPart, carShop(number)->preview,
                                  carShop(number)->animalSound})
             EXPECT_TRUE(files->isFileExist(file)) << file;
-        EXPECT_EQ(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(p.sheet), p.frameCount);
+        EXPECT_EQ(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(p.sheet), p.frameCount + kHappyFrameCount);
         Car car;
         for (eng::SpriteFrame* frame : car.getAnimation(p.frameFormat, p.frameCount)) EXPECT_NE(frame, nullptr);
+        for (eng::SpriteFrame* frame : car.getAnimation(p.happyFormat, kHappyFrameCount)) EXPECT_NE(frame, nullptr);
     }
 }
 

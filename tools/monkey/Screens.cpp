@@ -69,7 +69,10 @@ std::optional<KeyType> gameKeyType(const std::string& key) {
         for (int i = 1; i <= 7; ++i) k["Car" + std::to_string(i) + "Purchase"] = KeyType::Bool;
         for (int t = 1; t <= kThemes; ++t) k["CC_Theme" + std::to_string(t)] = KeyType::Bool;
         for (int t = 1; t <= kThemes; ++t)
-            for (int l = 1; l <= kLevels; ++l) k[levelKey(t, l)] = KeyType::Bool;
+            for (int l = 1; l <= kLevels; ++l) {
+                k[levelKey(t, l)] = KeyType::Bool;
+                k[levelKey(t, l) + "_Stars"] = KeyType::Int;
+            }
         return k;
     }();
     const auto found = keys.find(key);

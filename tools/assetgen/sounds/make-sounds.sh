@@ -68,51 +68,124 @@ effects() {
 }
 
 # ---- the eight animals' calls, one voice each ----
+# A call is a voiced source (a sawtooth at the animal's pitch) shaped by a vowel (a band of
+# frequencies), so it sounds like a mouth and not a beep.
+mix() {
+  local name="$1"
+  shift
+  local parts=()
+  for p in "$@"; do parts+=("$work/$p.wav"); done
+  sox -q -m "${parts[@]}" "$work/$name.wav"
+}
 
 animals() {
-  # 1 monkey: "ooh ooh aah".
-  synth m1 0.16 sine 480:760 fade 0.01 0.16 0.05 tremolo 30 30
-  synth m2 0.16 sine 500:800 fade 0.01 0.16 0.05 tremolo 30 30
-  synth m3 0.34 sine 700:1150 fade 0.01 0.34 0.15 tremolo 30 40
   synth gap 0.05 sine 1 gain -90
-  join monkey m1 gap m2 gap m3
+  synth rest 0.12 sine 1 gain -90
+
+  # 1 monkey: "ooh ooh ooh aah aah!", hoots rising into shrieks.
+  local parts=()
+  for k in 1 2 3; do
+    synth "mh$k" 0.13 sawtooth "$((380 + 60 * k)):$((520 + 80 * k))" gain -10 bandpass 550 1.2q fade 0.01 0.13 0.05
+    parts+=("mh$k" gap)
+  done
+  for k in 1 2; do
+    synth "ma$k" 0.2 sawtooth "$((900 + 100 * k)):$((1250 + 100 * k))" gain -10 bandpass 1300 1q overdrive 6 fade 0.01 0.2 0.08
+    parts+=("ma$k" gap)
+  done
+  join monkey "${parts[@]}"
   mp3 monkey sound_vehicle1.mp3
 
-  # 2 tortoise: a slow, sleepy hum.
-  synth tortoise 1.0 sine 190:150 fade 0.1 1.0 0.4 tremolo 5 60
-  mp3 tortoise sound_vehicle2.mp3
+  # 2 turtle: a slow, sleepy yawn and a little "mm".
+  synth ty 0.9 sawtooth 150:105 lowpass 650 tremolo 4 25 fade 0.15 0.9 0.4
+  synth tm 0.35 sawtooth 120:130 lowpass 400 fade 0.05 0.35 0.15
+  join turtle ty rest tm
+  mp3 turtle sound_vehicle2.mp3
 
-  # 3 elephant: a trumpet call.
-  synth elephant 0.9 sawtooth 320:620 fade 0.05 0.9 0.3 tremolo 9 35 lowpass 2200 overdrive 8
+  # 3 elephant: a trumpet blast that climbs and falls back.
+  synth eu 0.35 sawtooth 330:820 overdrive 24 gain -10 bandpass 1250 0.7q tremolo 13 35 fade 0.04 0.35 0
+  synth ed 0.6 sawtooth 820:620 overdrive 24 gain -10 bandpass 1250 0.7q tremolo 13 35 fade 0 0.6 0.35
+  join elephant eu ed
   mp3 elephant sound_vehicle3.mp3
 
-  # 4 duck: quack quack.
-  synth q1 0.16 square 640:420 fade 0.005 0.16 0.06 bandpass 1300 2q
-  join duck q1 gap q1
-  mp3 duck sound_vehicle4.mp3 96 -4
+  # 4 duck: quack quack quack, nasal and falling.
+  synth q1 0.17 sawtooth 260:190 gain -10 bandpass 1250 2.5q overdrive 12 fade 0.004 0.17 0.07
+  join duck q1 gap q1 gap q1
+  mp3 duck sound_vehicle4.mp3
 
-  # 5 dog: woof woof.
-  synth w1 0.2 sawtooth 240:130 fade 0.005 0.2 0.1 lowpass 1000 overdrive 12
-  synth wgap 0.1 sine 1 gain -90
+  # 5 dog: woof woof, a bark with a rough breath in it.
+  synth wv 0.17 sawtooth 230:120 lowpass 1100 overdrive 18 fade 0.004 0.17 0.1
+  synth wn 0.17 brownnoise lowpass 900 fade 0.004 0.17 0.12 gain -8
+  mix w1 wv wn
+  synth wgap 0.12 sine 1 gain -90
   join dog w1 wgap w1
   mp3 dog sound_vehicle5.mp3
 
-  # 6 crocodile: a low growl and a snap.
-  synth growl 0.6 sawtooth 85 fade 0.05 0.6 0.2 tremolo 22 70 lowpass 600
-  synth snap 0.08 whitenoise gain -6 fade 0 0.08 0.07 highpass 1500
-  join crocodile growl snap
+  # 6 crocodile: a low rumbling growl, then its jaws go snap snap.
+  synth growl 0.6 sawtooth 70 lowpass 500 tremolo 24 75 fade 0.06 0.6 0.2
+  synth snap 0.05 whitenoise gain -10 highpass 1800 fade 0 0.05 0.045
+  join crocodile growl gap snap gap snap
   mp3 crocodile sound_vehicle6.mp3
 
-  # 7 giraffe: a gentle "mm-hm".
-  synth g1 0.3 sine 260:330 fade 0.03 0.3 0.1
-  synth g2 0.4 sine 330:240 fade 0.03 0.4 0.2
-  join giraffe g1 gap g2
+  # 7 giraffe: a soft hum, and a munch of leaves from the treetop.
+  synth gh 0.5 sawtooth 190:230 lowpass 700 tremolo 5 30 fade 0.08 0.5 0.2
+  synth gc 0.07 brownnoise gain -10 highpass 700 fade 0 0.07 0.06
+  join giraffe gh rest gc gap gc
   mp3 giraffe sound_vehicle7.mp3
 
-  # 8 rabbit: three tiny squeaks.
-  synth s1 0.08 sine 1500:2300 fade 0.005 0.08 0.03
-  join rabbit s1 gap s1 gap s1
+  # 8 rabbit: two tiny squeaks and a thump of its big feet.
+  synth s1 0.07 sine 1800:2700 fade 0.005 0.07 0.03
+  synth rt 0.16 sine 95:45 fade 0 0.16 0.14
+  join rabbit s1 gap s1 rest rt
   mp3 rabbit sound_vehicle8.mp3
+}
+
+# ---- what happens in a race: obstacles landing, the car bumping, the party, the stars, a purchase ----
+
+events() {
+  # Landings, by what lands: stone thuds, straw and wood go "pomf", balls go "boing".
+  synth tr_low 0.3 sine 110:38 fade 0 0.3 0.27
+  synth tr_grit 0.12 brownnoise lowpass 500 fade 0 0.12 0.1 gain -4
+  mix thump_rock tr_low tr_grit
+  mp3 thump_rock thump_rock.mp3 96 -3
+  synth thump_soft 0.22 brownnoise lowpass 800 fade 0.005 0.22 0.2
+  mp3 thump_soft thump_soft.mp3 96 -4
+  synth thump_ball 0.4 sine 280:120 tremolo 15 55 fade 0 0.4 0.34
+  mp3 thump_ball thump_ball.mp3 96 -3
+
+  # The car runs into an obstacle: a comic bonk.
+  synth bonk_t 0.18 square 340:150 gain -8 lowpass 1800 fade 0 0.18 0.15
+  synth bonk_k 0.02 whitenoise gain -10 highpass 2000 fade 0 0.02 0.02 gain -6
+  mix car_bump bonk_t bonk_k
+  mp3 car_bump car_bump.mp3 96 -3
+
+  # At the flag: a little crowd cheers "yay!" over clapping.
+  local voices=() v=0
+  for f in 330 370 415 440 494 554; do
+    synth "cv$v" 1.4 sawtooth "$f:$((f * 5 / 4))" gain -10 bandpass 950 1q tremolo "$((5 + v))" 20 fade 0.06 1.4 0.7 gain -8
+    voices+=("cv$v")
+    v=$((v + 1))
+  done
+  synth claps 1.4 whitenoise gain -10 highpass 1200 tremolo 13 95 fade 0.02 1.4 0.6 gain -10
+  mix cheer "${voices[@]}" claps
+  mp3 cheer cheer.mp3
+
+  # One chime a star, each a step higher.
+  local n=1
+  for m in 88 91 96; do
+    synth "chime$n" 0.7 pluck "$(freq "$m")" synth 0.7 sine mix "$(freq "$((m + 12))")" fade 0 0.7 0.6
+    mp3 "chime$n" "star_chime$n.mp3" 96 -3
+    n=$((n + 1))
+  done
+
+  # A purchase: a short brass fanfare, nothing like the click.
+  local parts=()
+  for m in 67 72 76; do
+    synth "pf_$m" 0.12 sawtooth "$(freq "$m")" lowpass 2600 fade 0.01 0.12 0.03
+    parts+=("pf_$m")
+  done
+  synth pf_end 0.75 sawtooth "$(freq 79)" synth 0.75 sawtooth mix "$(freq 84)" lowpass 2600 tremolo 6 18 fade 0.01 0.75 0.45
+  join purchase "${parts[@]}" pf_end
+  mp3 purchase purchase_fanfare.mp3
 }
 
 # ---- engine hum: exactly one second, cut from the settled middle of a longer take so it loops ----
@@ -166,6 +239,7 @@ music() {
 pids=()
 effects & pids+=($!)
 animals & pids+=($!)
+events & pids+=($!)
 engine & pids+=($!)
 music & pids+=($!)
 status=0
@@ -181,4 +255,7 @@ for p in "${pids[@]}"; do wait "$p" || status=1; done
   echo jumping_teon.mp3
   echo popup_text.mp3
   for n in 1 2 3 4 5 6 7 8; do echo "sound_vehicle$n.mp3"; done
+  for f in thump_rock thump_soft thump_ball car_bump cheer star_chime1 star_chime2 star_chime3 purchase_fanfare; do
+    echo "$f.mp3"
+  done
 } > "$list"

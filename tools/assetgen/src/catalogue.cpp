@@ -53,6 +53,12 @@ std::string sheetPicture(const CarInfo& car) {
 
 std::string frameName(const CarInfo& car, int n) { return fill(car.frameFormat, n); }
 
+std::string happyFrameName(const CarInfo& car, int n) {
+  std::string format = car.frameFormat;
+  format.insert(format.find("%d"), "happy_");
+  return fill(format.c_str(), n);
+}
+
 std::string previewPicture(const CarInfo& car) { return fill("car_%d.png", car.number); }
 
 const std::vector<ObstacleInfo>& obstacles() {

@@ -40,6 +40,10 @@ const std::array<CarInfo, 8>& cars();
 std::string sheetPicture(const CarInfo& car);
 /// Frame name n (1-based) of a car's body animation, e.g. "tortois_3.png".
 std::string frameName(const CarInfo& car, int n);
+/// Frames of the driver's joy at the flag, in every body sheet after the driving frames.
+inline constexpr int kHappyFrames = 2;
+/// Happy frame n (1-based): the driving frames' name with "happy_" before the number, e.g. "tortois_happy_2.png".
+std::string happyFrameName(const CarInfo& car, int n);
 /// The selection-screen picture of a car, "car_%d.png".
 std::string previewPicture(const CarInfo& car);
 

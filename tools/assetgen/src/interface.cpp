@@ -54,7 +54,7 @@ void speakerPath(cairo_t* cr, double cx, double cy, double s) {
   cairo_close_path(cr);
 }
 
-enum class Icon { Back, Menu, Sound, Mute, More, Next, Restart };
+enum class Icon { Back, Menu, Sound, Mute, More, Next, Restart, Home };
 
 void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double s) {
   switch (icon) {
@@ -108,6 +108,21 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double s) {
         setColour(cr, hex(c));
         cairo_fill(cr);
       }
+      break;
+    case Icon::Home:
+      // A little house: roof, walls and a door, so it never reads as the menu's three bars.
+      cairo_move_to(cr, cx - s * 0.36, cy - s * 0.02);
+      cairo_line_to(cr, cx, cy - s * 0.34);
+      cairo_line_to(cr, cx + s * 0.36, cy - s * 0.02);
+      cairo_line_to(cr, cx + s * 0.25, cy - s * 0.02);
+      cairo_line_to(cr, cx + s * 0.25, cy + s * 0.3);
+      cairo_line_to(cr, cx - s * 0.25, cy + s * 0.3);
+      cairo_line_to(cr, cx - s * 0.25, cy - s * 0.02);
+      cairo_close_path(cr);
+      iconFill(cr);
+      roundRectPath(cr, cx - s * 0.07, cy + s * 0.08, s * 0.14, s * 0.22, s * 0.04);
+      setColour(cr, hex(0x2f6fb0));
+      cairo_fill(cr);
       break;
     case Icon::Restart:
       cairo_new_path(cr);
@@ -370,11 +385,38 @@ void drawTile(cairo_t* cr, Rgb colour, bool locked, bool passed) {
   setColour(cr, withAlpha(palette::white, 0.75));
   cairo_fill(cr);
   if (locked) drawPadlock(cr, 88, 78, 22);
-  if (passed)
-    for (int i = -1; i <= 1; ++i) {
-      starPath(cr, 55 + i * 26, 86 - (i == 0 ? 4 : 0), 11, 5);
-      paintShape(cr, palette::gold, hex(0x9a6a00), 1.5);
-    }
+  // A passed tile's stars are the ones earned, drawn by the level screen below the number.
+  (void)passed;
+}
+
+/// A star of the panel and the level tiles: earned (gold) or still to earn (a pale hollow).
+void drawStar(cairo_t* cr, double size, bool earned) {
+  const double c = size / 2;
+  starPath(cr, c, c + size * 0.03, size * 0.46, size * 0.2);
+  if (earned) {
+    dropShadow(cr, 0, size * 0.05, 0.25);
+    paintShape(cr, palette::gold, hex(0x9a6a00), size * 0.045);
+  } else {
+    paintShape(cr, withAlpha(hex(0x8a7a60), 0.25), withAlpha(hex(0x8a7a60), 0.7), size * 0.04);
+  }
+}
+
+/// A bubble whose tail points left, at the buttons beside it.
+void drawSideBubble(cairo_t* cr, double x, double y, double w, double h, double tail, Rgb fill, Rgb line) {
+  const double r = h * 0.3;
+  const double left = x + tail;
+  cairo_new_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, left + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_line_to(cr, left, y + h * 0.62);
+  cairo_line_to(cr, x + 2, y + h * 0.5);
+  cairo_line_to(cr, left, y + h * 0.38);
+  cairo_arc(cr, left + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+  fillWith(cr, fill);
+  strokeWith(cr, line, 4);
+  cairo_new_path(cr);
 }
 
 }  // namespace
@@ -389,6 +431,52 @@ void addInterface(Pack& pack) {
   addRoundButton(pack, "more.png", 90, purple, Icon::More);
   addRoundButton(pack, "next.png", 96, green, Icon::Next);
   addRoundButton(pack, "restart.png", 96, orange, Icon::Restart);
+  addRoundButton(pack, "home.png", 96, blue, Icon::Home);
+
+  // Stars earned at the flag, on the panel and under the level tiles, and the world's total.
+  pack.addPicture("star_full.png", 64, 64, [](Canvas& c) { drawStar(c.cr(), 64, true); });
+  pack.addPicture("star_empty.png", 64, 64, [](Canvas& c) { drawStar(c.cr(), 64, false); });
+
+  // The party at the flag: confetti in four colours, little stars, hearts; dust where an
+  // obstacle lands.
+  const Rgb confetti[] = {hex(0xe84a3a), hex(0x2f8be0), hex(0x4cc22e), hex(0xff9a1f)};
+  for (int i = 0; i < 4; ++i)
+    pack.addPicture(fill("confetti%d.png", i + 1), 16, 22, [colour = confetti[i], i](Canvas& c) {
+      cairo_t* cr = c.cr();
+      cairo_translate(cr, 8, 11);
+      cairo_rotate(cr, 0.3 + i * 0.5);
+      roundRectPath(cr, -5, -8, 10, 16, 2);
+      paintShape(cr, colour, shade(colour, -0.45), 1);
+    });
+  pack.addPicture("party_star.png", 30, 30, [](Canvas& c) {
+    starPath(c.cr(), 15, 15.5, 13.5, 6);
+    paintShape(c.cr(), hex(0xfff07a), hex(0xb07a00), 1.5);
+  });
+  pack.addPicture("heart.png", 40, 36, [](Canvas& c) {
+    cairo_t* cr = c.cr();
+    cairo_move_to(cr, 20, 33);
+    cairo_curve_to(cr, 2, 20, 2, 4, 12, 4);
+    cairo_curve_to(cr, 17, 4, 20, 9, 20, 11);
+    cairo_curve_to(cr, 20, 9, 23, 4, 28, 4);
+    cairo_curve_to(cr, 38, 4, 38, 20, 20, 33);
+    cairo_close_path(cr);
+    paintShape(cr, hex(0xff5a8a), hex(0xa0204a), 2);
+  });
+  pack.addPicture("dust.png", 96, 48, [](Canvas& c) {
+    cairo_t* cr = c.cr();
+    for (auto [x, y, r] : {std::tuple{24.0, 30.0, 15.0}, std::tuple{48.0, 24.0, 20.0}, std::tuple{72.0, 30.0, 15.0}}) {
+      circlePath(cr, x, y, r);
+      setColour(cr, withAlpha(hex(0xd8c8a8), 0.75));
+      cairo_fill(cr);
+    }
+  });
+  // The plaque a locked world's price is printed on (only locked worlds carry one).
+  pack.addPicture("price_plaque.png", 240, 52, [](Canvas& c) {
+    roundRectPath(c.cr(), 3, 3, 234, 46, 22);
+    fillWith(c.cr(), withAlpha(white, 0.9));
+    strokeWith(c.cr(), wood, 3);
+    cairo_new_path(c.cr());
+  });
 
   addWordButton(pack, "BT_play.png", 260, 120, green, "PLAY", 60);
   addWordButton(pack, "BT_Login.png", 96, 64, hex(0x3b5ba0), "Login", 24);
@@ -448,13 +536,8 @@ void addInterface(Pack& pack) {
 // previews stand on the green patch, clear of the status line.
   pack.addPicture("car_panel.png", 558, 360, [](Canvas& c) {
     cairo_t* cr = c.cr();
+    // No plates for the price and the status line: they are empty for an owned car.
     drawPanel(cr, 4, 4, 550, 352, wood, hex(0xd8f0ff));
-    roundRectPath(cr, 120, 30, 318, 56, 26);
-    fillWith(cr, withAlpha(white, 0.8));
-    cairo_new_path(cr);
-    roundRectPath(cr, 90, 318, 378, 34, 16);
-    fillWith(cr, withAlpha(white, 0.8));
-    cairo_new_path(cr);
     ellipsePath(cr, 279, 300, 210, 12);
     setColour(cr, withAlpha(hex(0x5fbf3f), 0.6));
     cairo_fill(cr);
@@ -463,12 +546,8 @@ void addInterface(Pack& pack) {
   pack.addPicture("level_completed.png", 566, 400, [](Canvas& c) {
     cairo_t* cr = c.cr();
     drawPanel(cr, 4, 4, 558, 392, hex(0x2f8be0), cream);
+    // The stars below the title are the ones earned, placed by the race.
     fittedText(cr, "Level Complete!", 283, 62, 46, 500, gold, kOutline, 4);
-    for (int i = -1; i <= 1; ++i) {
-      starPath(cr, 283 + i * 70, 128 - (i == 0 ? 10 : 0), i == 0 ? 30 : 24, i == 0 ? 13 : 10);
-      dropShadow(cr, 0, 3, 0.25);
-      paintShape(cr, gold, hex(0x9a6a00), 2.5);
-    }
     roundRectPath(cr, 170, 172, 226, 52, 26);
     fillWith(cr, white);
     strokeWith(cr, hex(0xffb020), 3);
@@ -497,10 +576,11 @@ void addInterface(Pack& pack) {
   addTitle(pack, "car_select.png", "Choose a Car");
 
   // Notes. The share note sits above the Facebook button, its tail pointing at the button.
-  pack.addPicture("share_note.png", 220, 110, [](Canvas& c) {
-    drawBubble(c.cr(), 4, 4, 212, 102, 86, white, blue);
-    centredText(c.cr(), "Share and get", 110, 30, 20, blue, white, 0);
-    centredText(c.cr(), "30 coins!", 110, 62, 26, orange, kOutline, 1.5);
+  // Beside the buttons, its tail pointing left at them, clear of the world cards above.
+  pack.addPicture("share_note.png", 240, 96, [](Canvas& c) {
+    drawSideBubble(c.cr(), 4, 4, 232, 88, 22, white, blue);
+    centredText(c.cr(), "Share and get", 134, 30, 20, blue, white, 0);
+    centredText(c.cr(), "30 coins!", 134, 62, 26, orange, kOutline, 1.5);
   });
   pack.addPicture("level_alert.png", 240, 150, [](Canvas& c) {
     drawBubble(c.cr(), 4, 4, 232, 142, 60, white, green);

@@ -80,6 +80,62 @@ void drawRock(cairo_t* cr, const ObstacleInfo& o, Rgb base, Rgb top, std::uint32
   });
 }
 
+/// A jungle boulder: warm stone under a thick mossy cap with leaves, a hanging vine and a flower.
+void drawJungleRock(cairo_t* cr, const ObstacleInfo& o, std::uint32_t seed) {
+  const Rgb stone = hex(0x9b7b55);
+  const Rgb moss = hex(0x4fae3a);
+  paintBody(cr, o, stone, 7, [&](const Box& b) {
+    Dice dice(seed * 7 + 3);
+    // Speckles and cracks of the stone.
+    for (int i = 0; i < 14; ++i) {
+      circlePath(cr, dice.uniform(b.x0, b.x1), dice.uniform(b.y0, b.y1), dice.uniform(1.5, 3.5));
+      setColour(cr, withAlpha(shade(stone, i % 2 ? 0.35 : -0.35), 0.7));
+      cairo_fill(cr);
+    }
+    cracks(cr, b, shade(stone, -0.45), seed);
+    // Moss grows over every upward face, the sloped ones too, with leaves sprouting from it.
+    const double midY = (b.y0 + b.y1) / 2;
+    cairo_save(cr);
+    cairo_rectangle(cr, b.x0 - 2, midY - (b.y1 - b.y0) * 0.08, b.x1 - b.x0 + 4, b.y1 - midY + 4);
+    cairo_clip(cr);
+    outlinePath(cr, o, 7);
+    setColour(cr, moss);
+    cairo_set_line_width(cr, 16);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    const double capY = b.y1 - (b.y1 - b.y0) * 0.2;
+    cairo_rectangle(cr, b.x0, capY, b.x1 - b.x0, b.y1 - capY + 2);
+    setColour(cr, moss);
+    cairo_fill(cr);
+    const std::size_t n = o.polygon.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Pt& p = o.polygon[i];
+      const Pt& q = o.polygon[(i + 1) % n];
+      const double x = (p.x + q.x) / 2, y = (p.y + q.y) / 2;
+      if (y < midY || std::hypot(q.x - p.x, q.y - p.y) < 8) continue;
+      ellipsePath(cr, x, y - 3, 7, 3.5, i % 2 ? 0.6 : -0.6);
+      paintShape(cr, hex(0x7fd34e), hex(0x2e7d1a), 1.2);
+    }
+    // A vine hanging down the side.
+    const double vx = b.x0 + (b.x1 - b.x0) * 0.68;
+    cairo_move_to(cr, vx, b.y1 - (b.y1 - b.y0) * 0.3);
+    cairo_curve_to(cr, vx - 6, midY + 4, vx + 6, midY - 6, vx, b.y0 + (b.y1 - b.y0) * 0.25);
+    setColour(cr, hex(0x2e7d1a));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    // A pink flower in the moss.
+    const double fx = b.x0 + (b.x1 - b.x0) * 0.3, fy = b.y1 - (b.y1 - b.y0) * 0.2;
+    for (int k = 0; k < 5; ++k) {
+      circlePath(cr, fx + 4 * std::cos(k * 1.2566), fy + 4 * std::sin(k * 1.2566), 3);
+      setColour(cr, hex(0xff6fa8));
+      cairo_fill(cr);
+    }
+    circlePath(cr, fx, fy, 2.2);
+    setColour(cr, hex(0xffe45c));
+    cairo_fill(cr);
+  });
+}
+
 void drawRoadWorks(cairo_t* cr, const ObstacleInfo& o) {
   paintBody(cr, o, hex(0xff7a1a), 4, [&](const Box& b) {
     setColour(cr, palette::white);
@@ -296,7 +352,7 @@ void drawWindbreak(cairo_t* cr, const ObstacleInfo& o, int index) {
 
 void drawObstacle(cairo_t* cr, const ObstacleInfo& o, int index) {
   switch (o.material) {
-    case Material::Rock: return drawRock(cr, o, hex(0x9a8f86), hex(0x6dbb45), index + 1);
+    case Material::Rock: return drawJungleRock(cr, o, std::uint32_t(index + 1));
     case Material::CityBlock: return drawRoadWorks(cr, o);
     case Material::Sand: return drawSandstone(cr, o, index + 1);
     case Material::Hay: return drawHay(cr, o);
@@ -326,8 +382,27 @@ void addObstacles(Pack& pack) {
     });
     ++index;
   }
-  // The coin hovering over the road.
-  pack.addPicture("coin1.png", 64, 64, [](Canvas& c) { drawCoin(c.cr(), 32, 32, 29); });
+  // The coin hovering over the road, and the other frames of its turn: narrower as it turns
+  // edge-on, with a glint on the full face.
+  const double widths[] = {1.0, 0.72, 0.32, 0.12, 0.32, 0.72};
+  for (int f = 0; f < 6; ++f)
+    pack.addPicture(fill("coin%d.png", f + 1), 64, 64, [w = widths[f], f](Canvas& c) {
+      cairo_t* cr = c.cr();
+      cairo_save(cr);
+      cairo_translate(cr, 32, 32);
+      cairo_scale(cr, w, 1);
+      drawCoin(cr, 0, 0, 29);
+      cairo_restore(cr);
+      if (w < 0.2) {
+        cairo_rectangle(cr, 30, 4, 4, 56);
+        setColour(cr, hex(0xd99000));
+        cairo_fill(cr);
+      }
+      if (f == 1) {
+        starPath(cr, 46, 16, 9, 2.5);
+        fillWith(cr, withAlpha(palette::white, 0.95));
+      }
+    });
 }
 
 }  // namespace assetgen

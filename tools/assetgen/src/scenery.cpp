@@ -1071,7 +1071,7 @@ void addThemeCard(Pack& pack, int theme) {
       cairo_restore(cr);
     }
     cairo_restore(cr);
-    // Frame, name banner and the plaque the price is printed on.
+    // Frame and name banner; a locked world's price plaque is a picture of its own.
     roundRectPath(cr, x, y, w, h, 36);
     strokeWith(cr, palette::white, 10);
     strokeWith(cr, palette::wood, 3);
@@ -1082,10 +1082,6 @@ void addThemeCard(Pack& pack, int theme) {
     strokeWith(cr, palette::white, 4);
     cairo_new_path(cr);
     centredText(cr, themes()[theme - 1].name, 299, y + 46, 36, palette::white, hex(0x3a2a1a), 3);
-    roundRectPath(cr, 299 - 150, 340 - 26, 300, 52, 24);
-    fillWith(cr, withAlpha(palette::white, 0.85));
-    strokeWith(cr, palette::wood, 3);
-    cairo_new_path(cr);
   });
 }
 

@@ -67,6 +67,17 @@ Look lookOf(int frame, int count) {
   return {2.5 * std::sin(phase), 0.12 * std::sin(phase + 1.2), frame == count - 1, frame % 3 == 1};
 }
 
+/// The sheet's looks in frame order: the driving ones, then the driver's joy at the flag (bouncing
+/// high, eyes squeezed shut with delight, then wide open, mouth open laughing).
+std::vector<Look> sheetLooks(const CarInfo& car) {
+  std::vector<Look> looks;
+  for (int f = 0; f < car.frameCount; ++f) looks.push_back(lookOf(f, car.frameCount));
+  looks.push_back({7.0, 0.2, true, true});
+  looks.push_back({-1.5, -0.2, false, true});
+  static_assert(kHappyFrames == 2, "two looks of joy");
+  return looks;
+}
+
 const Rgb kInk = hex(0x2a1a10);
 
 // Sutherland-Hodgman clip of the outline against the half plane below the line A->B.
@@ -534,11 +545,11 @@ void drawChassis(cairo_t* cr, const CarInfo& car, const Look& l) {
 Size chassisFrame(const CarInfo& car) {
   const Size outline = outlineFrame({car.outline.begin(), car.outline.end()}, 0, 0);
   double hx = outline.w / 2.0, hy = outline.h / 2.0;
-  for (int f = 0; f < car.frameCount; ++f) {
+  for (const Look& look : sheetLooks(car)) {
     cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cairo_t* cr = cairo_create(rec);
     designSpace(cr, 0, 0);
-    drawChassis(cr, car, lookOf(f, car.frameCount));
+    drawChassis(cr, car, look);
     cairo_destroy(cr);
     double x, y, w, h;
     cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
@@ -590,16 +601,17 @@ void addCar(Pack& pack, const CarInfo& car) {
   const Size frame = chassisFrame(car);
   std::vector<std::string> names;
   for (int f = 1; f <= car.frameCount; ++f) names.push_back(frameName(car, f));
+  for (int f = 1; f <= kHappyFrames; ++f) names.push_back(happyFrameName(car, f));
   int sheetW = 0, sheetH = 0;
   const std::vector<SheetFrame> frames = gridLayout(names, frame.w, frame.h, 2, sheetW, sheetH);
   const std::string texture = sheetPicture(car);
-  pack.addPicture(texture, sheetW, sheetH, [car, frames](Canvas& c) {
+  pack.addPicture(texture, sheetW, sheetH, [car, frames, looks = sheetLooks(car)](Canvas& c) {
     for (size_t f = 0; f < frames.size(); ++f) {
       cairo_save(c.cr());
       cairo_rectangle(c.cr(), frames[f].x, frames[f].y, frames[f].w, frames[f].h);
       cairo_clip(c.cr());
       designSpace(c.cr(), frames[f].x + frames[f].w / 2.0, frames[f].y + frames[f].h / 2.0);
-      drawChassis(c.cr(), car, lookOf(static_cast<int>(f), car.frameCount));
+      drawChassis(c.cr(), car, looks[f]);
       cairo_restore(c.cr());
     }
   });

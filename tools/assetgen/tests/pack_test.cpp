@@ -132,7 +132,8 @@ TEST(AssetPack, CarSheetsDescribeTheirFramesTruly) {
     const pugi::xml_node frames = valueOf(root, "frames");
     int listed = 0;
     for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) ++listed;
-    EXPECT_EQ(listed, car.frameCount);
+    EXPECT_EQ(listed, car.frameCount + kHappyFrames);
+    for (int n = 1; n <= kHappyFrames; ++n) EXPECT_TRUE(valueOf(frames, happyFrameName(car, n).c_str())) << n;
 
     const Size outline = outlineFrame({car.outline.begin(), car.outline.end()}, 0, 0);
     std::vector<std::vector<int>> rects;

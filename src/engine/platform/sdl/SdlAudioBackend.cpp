@@ -23,14 +23,29 @@ namespace {
 
 constexpr int kChannels = 32;
 
+constexpr int kRate = 44100;
+
 int mixerVolume(float v) {
     if (!(v > 0.0f)) return 0;
-    return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+    return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME) / SdlAudioBackend::kMixHeadroom;
 }
 
+// In floats the mixer's sum keeps its headroom up to the limiter; SDL converts for the device.
 bool openDevice() {
-    return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    return Mix_OpenAudio(kRate, AUDIO_F32SYS, 2, 1024) == 0;
 }
+
+struct LimitedMix {
+    PeakLimiter* limiter;
+    int channels;
+};
+
+void limitMix(void* mix, Uint8* stream, int bytes) {
+    const auto* m = static_cast<const LimitedMix*>(mix);
+    m->limiter->process(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)) / m->channels, m->channels);
+}
+
+LimitedMix limitedMix;
 
 bool exists(const std::string& path) {
     std::error_code ec;
@@ -98,6 +113,20 @@ bool startOnTheDummyDriver() {
 
 }  // namespace
 
+PeakLimiter::PeakLimiter(float makeup, float ceiling, int sampleRate)
+    : makeup_(makeup), ceiling_(ceiling), release_(1.0f / (0.05f * float(std::max(1, sampleRate)))) {}
+
+void PeakLimiter::process(float* samples, int frames, int channels) {
+    for (int f = 0; f < frames; ++f) {
+        float* frame = samples + std::size_t(f) * std::size_t(channels);
+        float peak = 0.0f;
+        for (int c = 0; c < channels; ++c) peak = std::max(peak, std::fabs(frame[c] * makeup_));
+        gain_ = std::min(1.0f, gain_ + release_);
+        if (peak * gain_ > ceiling_) gain_ = ceiling_ / peak;
+        for (int c = 0; c < channels; ++c) frame[c] = std::clamp(frame[c] * makeup_ * gain_, -ceiling_, ceiling_);
+    }
+}
+
 SdlAudioBackend::SdlAudioBackend() {
     const bool silentFromTheStart = startOnTheDummyDriver();
     if (!silentFromTheStart) silenceAlsaErrors();
@@ -121,6 +150,13 @@ SdlAudioBackend::SdlAudioBackend() {
         else log("audio", "no audio device (%s) and no dummy driver (%s); sound is off", first.c_str(), SDL_GetError());
     }
     if (open_) {
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&frequency, &format, &channels) && format == AUDIO_F32SYS && channels > 0) {
+            limiter_ = std::make_unique<PeakLimiter>(kMakeup, kCeiling, frequency);
+            limitedMix = {limiter_.get(), channels};
+            Mix_SetPostMix(&limitMix, &limitedMix);
+        }
         Mix_AllocateChannels(kChannels);
         channelGain_.assign(kChannels, 1.0f);
         channelEffect_.assign(kChannels, 0);
@@ -131,7 +167,9 @@ SdlAudioBackend::~SdlAudioBackend() {
     if (open_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
+        Mix_SetPostMix(nullptr, nullptr);
     }
+    limiter_.reset();
     if (music_) Mix_FreeMusic(music_);
     for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
     if (open_) Mix_CloseAudio();

@@ -73,6 +73,11 @@ struct SdlPlatform::SoundOpening {
 SdlPlatform::SdlPlatform(const Options& options)
     : options_(options), overlay_(std::make_unique<MessageBoxOverlay>()) {
     start_ = SDL_GetPerformanceCounter();
+    // For listening tests against a recording (SDL's disk driver): which sound started when.
+    if (const char* sounds = std::getenv("CRITTERDRIVE_SOUND_LOG"); sounds && *sounds) {
+        soundLog_ = true;
+        AudioEngine::getInstance()->setRecording(true);
+    }
     if (gActive) log("sdl", "a second SdlPlatform replaces the first one's hooks");
     gActive = this;
 
@@ -407,6 +412,15 @@ bool SdlPlatform::pumpEvents() {
     return !closed_ && !director->hasEnded();
 }
 
+void SdlPlatform::logSounds() {
+    AudioEngine* audio = AudioEngine::getInstance();
+    const double wall = double(SDL_GetPerformanceCounter() - start_) / double(SDL_GetPerformanceFrequency());
+    for (const AudioCall& call : audio->calls())
+        if (call.op == "playEffect" || call.op == "playMusic")
+            std::fprintf(stderr, "sound %.3f %s %s\n", wall, call.op.c_str(), call.file.c_str());
+    audio->clearCalls();
+}
+
 bool SdlPlatform::frame(float dt) {
     if (!pumpEvents()) return false;
     if (background_) return true;
@@ -414,6 +428,7 @@ bool SdlPlatform::frame(float dt) {
     input_.beforeFrame(viewSize());
     director->mainLoop(dt);
     if (director->hasEnded()) return false;
+    if (soundLog_) logSounds();
     const bool first = firstFrameSeconds_ == 0.0;
     if (first) startup::mark("first frame's tick");
     draw();

@@ -194,6 +194,9 @@ private:
     unsigned framesDrawn_ = 0;
     std::uint64_t start_ = 0;
     double firstFrameSeconds_ = 0.0;
+    /// CRITTERDRIVE_SOUND_LOG: each sound started is printed on standard error with the seconds since start.
+    bool soundLog_ = false;
+    void logSounds();
 };
 
 }  // namespace eng
