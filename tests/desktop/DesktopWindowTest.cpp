@@ -1,7 +1,8 @@
 // The real game in a desktop window on SDL's offscreen driver, driven by pushed SDL events as a
 // player's window, keyboard and gamepad would: the menu letterboxed in a wide window, the pad's
-// highlight on the main menu, A pressing PLAY, the triggers driving a race and B leaving it, and
-// the window's size and fullscreen state kept in the store for the next start.
+// highlight on the main menu, A pressing PLAY, the triggers driving a race and B leaving it, the
+// window's size and fullscreen state kept in the store for the next start, and windows of any shape:
+// each new screen laid out for the window, the one on show letterboxed after a resize.
 
 #include <gtest/gtest.h>
 #include <SDL.h>
