@@ -91,6 +91,7 @@ const Colour kTyre = [](const std::uint8_t* p) {
 void expectRound(const Extent& e, int atLeast, const std::string& what) {
     SCOPED_TRACE(what);
     ASSERT_GE(std::min(e.width, e.height), atLeast) << "found nothing of the size looked for";
+    ::testing::Test::RecordProperty(what, std::to_string(e.width) + "x" + std::to_string(e.height));
     const double ratio = double(e.width) / double(e.height);
     EXPECT_NEAR(ratio, 1.0, 0.05) << e.width << " x " << e.height << " pixels";
 }
