@@ -27,6 +27,12 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#ifdef CRITTERDRIVE_SANITIZED_TESTS
+// On a real X display SDL starts its input-method and screensaver helpers over D-Bus, which keep
+// a little memory for the process' life; that is theirs, not the game's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n"; }
+#endif
+
 namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
@@ -86,6 +92,11 @@ protected:
         if (display->name().empty()) return;
         setenv("DISPLAY", display->name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+#ifdef CRITTERDRIVE_SANITIZED_TESTS
+        // The leak checker stops every thread at exit; llvmpipe's rasteriser threads can crash it there.
+        setenv("LP_NUM_THREADS", "0", 1);
+#endif
         SDL_InitSubSystem(SDL_INIT_VIDEO);
         SDL_GL_LoadLibrary(nullptr);
     }
