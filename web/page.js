@@ -128,6 +128,7 @@
 
   const args = [];
   if (params.has('seed')) args.push('--seed', params.get('seed'));
+  if (params.has('verbose')) args.push('--verbose');
 
   window.Module = {
     canvas: canvas,
@@ -141,6 +142,7 @@
       Module.firstFrameMs = performance.now();
       show('');
       hold();
+      registerWorker();
     },
     critterdriveContextLost: (lost) => show(lost ? 'The picture was lost; getting it back\u2026' : ''),
     critterdriveFailed: (why) => show('The game cannot start here: ' + why),
@@ -154,7 +156,10 @@
     if (e.target && e.target.tagName === 'SCRIPT') show('The game could not be loaded. Check the connection and reload.');
   }, true);
 
-  if ('serviceWorker' in navigator && window.isSecureContext)
-    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch((e) =>
-      console.log('web: offline play unavailable: ' + e.message)));
+  // Registered once the first frame is drawn: by then the page has downloaded every file the
+  // worker keeps, and the worker takes them from the browser's cache instead of fetching them again.
+  function registerWorker() {
+    if ('serviceWorker' in navigator && window.isSecureContext)
+      navigator.serviceWorker.register('sw.js').catch((e) => console.log('web: offline play unavailable: ' + e.message));
+  }
 })();

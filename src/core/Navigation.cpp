@@ -46,7 +46,7 @@ bool isRegistered(Screen screen) { return entries()[indexOf(screen)].build != nu
 void go(Screen screen, Arrival arrival) {
     const ScreenEntry& entry = entries()[indexOf(screen)];
     if (!entry.build) {
-        eng::log("nav", "no screen registered under id %d; staying where we are", indexOf(screen));
+        eng::warn("nav", "no screen registered under id %d; staying where we are", indexOf(screen));
         return;
     }
     switch (arrival) {

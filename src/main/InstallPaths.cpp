@@ -33,3 +33,17 @@ std::string windowModulePath() {
     const fs::path beside = dir / "critterdrive-window.so";
     return fs::is_regular_file(beside, ec) ? beside.string() : "";
 }
+
+std::string windowIconPath() {
+    std::error_code ec;
+    const fs::path dir = executableDir();
+    if (!dir.empty()) {
+        const fs::path installed = dir.parent_path() / "share/icons/hicolor/128x128/apps/critterdrive.png";
+        if (fs::is_regular_file(installed, ec)) return installed.lexically_normal().string();
+    }
+#ifdef CRITTERDRIVE_ICON_DIR
+    const fs::path built = fs::path(CRITTERDRIVE_ICON_DIR) / "critterdrive-128.png";
+    if (fs::is_regular_file(built, ec)) return built.string();
+#endif
+    return "";
+}

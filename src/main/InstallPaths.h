@@ -1,6 +1,6 @@
 #pragma once
 // Where an installed game finds its files: beside its executable, as a desktop program is laid out
-// (PREFIX/bin/critterdrive, PREFIX/share/critterdrive/assets and the window module under
+// (PREFIX/games/critterdrive, PREFIX/share/critterdrive/assets and the window module under
 // PREFIX/LIBDIR/critterdrive), wherever PREFIX is.
 
 #include <string>
@@ -11,3 +11,6 @@ std::string installedAssetRoot();
 /// The window module: the installed one (EXE_DIR/CRITTERDRIVE_MODULE_DIR/critterdrive-window.so)
 /// when it is there, else the one beside the executable, as the build tree has it. "" when neither is.
 std::string windowModulePath();
+/// The game's icon for its window: the installed one (EXE_DIR/../share/icons/hicolor/128x128/apps)
+/// when it is there, else the build tree's. "" when neither is.
+std::string windowIconPath();

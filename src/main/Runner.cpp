@@ -1,6 +1,7 @@
 #include "main/Runner.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -135,6 +137,18 @@ bool parseSize(const std::string& text, eng::Size& size, std::string& error) {
     return true;
 }
 
+bool parseSeed(const std::string& text, std::uint64_t& seed) {
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    std::uint64_t value = 0;
+    for (const char digit : text) {
+        const auto d = std::uint64_t(digit - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return false;
+        value = value * 10 + d;
+    }
+    seed = value;
+    return true;
+}
+
 bool openScript(const std::string& path, std::ifstream& file, std::string& error) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -159,6 +173,7 @@ struct Runner::Impl {
     explicit Impl(const Options& options) : platform(platformOptions(options)) {}
     eng::HeadlessPlatform platform;
     std::size_t messagesSeen = 0;
+    std::array<bool, std::size_t(eng::PadButton::RightTrigger) + 1> padHeld{};  // the `pad` command's buttons down
 
     // The frame-time record, kept only with Options::frameTimes once the game has launched.
     bool recording = false;
@@ -331,6 +346,41 @@ bool Runner::runLine(const std::string& rawLine, int /*lineNumber*/, std::ostrea
         if (!wantArgs(1, "a key name (back)")) return false;
         if (w[1] != "back") { error = "unknown key '" + w[1] + "' (only 'back')"; return false; }
         asInput([&] { platform.keyRelease(eng::KeyCode::Back); });
+    } else if (cmd == "pad") {
+        if (!wantArgs(2, "BUTTON down|up")) return false;
+        struct Name {
+            const char* name;
+            eng::PadButton button;
+        };
+        static constexpr Name kButtons[] = {
+            {"up", eng::PadButton::Up}, {"down", eng::PadButton::Down}, {"left", eng::PadButton::Left},
+            {"right", eng::PadButton::Right}, {"a", eng::PadButton::A}, {"b", eng::PadButton::B},
+            {"back", eng::PadButton::Back}, {"lt", eng::PadButton::LeftTrigger}, {"rt", eng::PadButton::RightTrigger}};
+        static_assert(std::size(kButtons) == std::size_t(eng::PadButton::RightTrigger) + 1, "every pad button");
+        const Name* found = nullptr;
+        for (const Name& n : kButtons)
+            if (w[1] == n.name) found = &n;
+        if (!found) {
+            error = "unknown pad button '" + w[1] + "' (up, down, left, right, a, b, back, lt, rt)";
+            return false;
+        }
+        if (w[2] != "down" && w[2] != "up") {
+            error = "a pad button goes 'down' or 'up', not '" + w[2] + "'";
+            return false;
+        }
+        const bool down = w[2] == "down";
+        const std::size_t index = std::size_t(found->button);
+        // As a controller does: a button goes down once and up once, so a repeat is refused.
+        if (impl_->padHeld[index] == down) {
+            error = "pad " + w[1] + " is already " + w[2];
+            return false;
+        }
+        impl_->padHeld[index] = down;
+        auto* events = eng::Director::getInstance()->getEventDispatcher();
+        asInput([&] {
+            if (down) events->handlePadPressed(found->button);
+            else events->handlePadReleased(found->button);
+        });
     } else if (cmd == "background") {
         if (!wantArgs(0, "no arguments")) return false;
         platform.enterBackground();
@@ -397,14 +447,22 @@ std::string Runner::stateJson() {
     auto* scene = director->getRunningScene();
     state["scene"] = scene ? Json(scene->getName()) : Json(nullptr);
 
+    // The keys come sorted and each once, so they are appended as they are: looking each one up
+    // first (what operator[] does in an ordered object) would cost time square in the keys.
+    const eng::SettingsStore& settings = eng::UserDefault::getInstance()->store();
+    const auto entries = settings.entries();
     Json store = Json::object();
-    for (const auto& entry : eng::UserDefault::getInstance()->store().entries()) {
+    auto& members = store.get_ref<Json::object_t&>();
+    members.reserve(entries.size());
+    for (const auto& entry : entries) {
         if (entry.type == eng::SettingsStore::Type::Bool)
-            store[entry.key] = entry.value != 0;
+            members.emplace_back(entry.key, Json(entry.value != 0));
         else
-            store[entry.key] = entry.value;
+            members.emplace_back(entry.key, Json(entry.value));
     }
     state["store"] = std::move(store);
+    // Values a failing disk has not taken yet: shown above, but gone if the game dies now.
+    if (const auto unsaved = settings.unsaved(); !unsaved.empty()) state["unsaved"] = unsaved;
 
     state["globals"] = Json{{"selectedTheme", selectedTheme}, {"selectedCar", selectedCar},
                             {"LevelNumber", LevelNumber},     {"levelClear", levelClear},
@@ -429,6 +487,14 @@ std::string Runner::stateJson() {
         shown.push_back(Json{{"title", messages[i].title}, {"text", messages[i].text}});
     impl_->messagesSeen = messages.size();
     state["messages"] = std::move(shown);
+
+    // Only while a gamepad's highlight shows: the design point of the highlighted widget's centre.
+    if (const eng::Node* focused = director->getFocusRing()->focused()) {
+        const eng::Rect box = eng::FocusRing::screenBox(focused);
+        const eng::Size visible = director->getVisibleSize();
+        state["focus"] = Json::array({jsonNumber(box.getMidX() * 1024.0f / visible.width),
+                                      jsonNumber(box.getMidY() * 768.0f / visible.height)});
+    }
 
     const RaceProbe race = probeRunningRace();
     if (race.active) {

@@ -78,6 +78,9 @@ std::string screenSizeProblem(const eng::Size& size);
 /// Opens the script file at `path` (not "-", which is standard input). False, with the reason in
 /// `error`, for anything but a readable regular file: a folder would read as an empty script.
 bool openScript(const std::string& path, std::ifstream& file, std::string& error);
+/// Parses a `--seed` value: decimal digits only, 0 to 2^64-1; false for anything else (a sign,
+/// spaces, a value past the range), so that no seed is silently changed into another.
+bool parseSeed(const std::string& text, std::uint64_t& seed);
 /// Parses "WxH" into a size; false (with the reason in `error`) when malformed or out of range.
 bool parseSize(const std::string& text, eng::Size& size, std::string& error);
 

@@ -12,6 +12,7 @@
 #include "app/ScreenManager.h"
 #include "core/GameState.h"
 #include "engine/Engine.h"
+#include "engine/platform/ModuleFile.h"
 #include "engine/platform/StartupTrace.h"
 #include "engine/platform/sdl/WindowModule.h"
 #include "engine/store/SettingsStore.h"
@@ -42,6 +43,11 @@ const eng::WindowModule* windowModule(std::string& error) {
             why += " and in its " CRITTERDRIVE_MODULE_DIR;
 #endif
             why += ")";
+            return nullptr;
+        }
+        // A module cut short would be mapped past its end and kill the game inside dlopen.
+        if (const std::string problem = eng::moduleFileProblem(path); !problem.empty()) {
+            why = "the window module " + path + " is damaged (" + problem + ")";
             return nullptr;
         }
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -93,6 +99,7 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
     if (!sizeGiven) {
         const RememberedWindow last = rememberedWindow();
         if (last.size.width > 0.0f) sdl.size = last.size;
+        sdl.fitToDisplay = true;
         sdl.fullscreen = last.fullscreen;
     }
     sdl.windowChanged = [](const eng::WindowPlacement& p) { rememberWindow(p.width, p.height, p.fullscreen); };
@@ -102,6 +109,8 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
     sdl.seed = options.seed;
     sdl.virtualFingers = drivingButtons;
     sdl.fallbackTitle = kViewName;
+    sdl.iconFile = windowIconPath();
+    sdl.windowClass = "critterdrive";
     sdl.probeFrames = start.probeFrames;
     if (start.theme > 0) {
         sdl.afterLaunch = [start] {
@@ -118,7 +127,9 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
 
 bool attachOffscreenRenderer(runner::Runner& run, const runner::Options& options) {
     // The module is opened at the first screenshot: a run that never takes one never loads it.
-    if (windowModulePath().empty()) {
+    // One that is missing or damaged is said at once.
+    const std::string path = windowModulePath();
+    if (path.empty() || !eng::moduleFileProblem(path).empty()) {
         std::string error;
         windowModule(error);
         std::cerr << "critterdrive: --render needs the window module: " << error << "\n";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "app/AppDelegate.h"
 #include "core/DesktopActivity.h"
@@ -18,9 +19,11 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: critterdrive [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--offline] [--race T C L]\n"
-           "       critterdrive --headless [--size WxH] [--data DIR] [--assets DIR] [--seed N] [--fps N] [--offline]\n"
-           "                    [--render] [--frame-times] [--script FILE|-]\n";
+    out << "usage: critterdrive [--size WxH] [--data DIR] [--assets DIR] [--seed N]\n"
+           "                    [--offline] [--race T C L] [--verbose]\n"
+           "       critterdrive --headless [--size WxH] [--data DIR] [--assets DIR]\n"
+           "                    [--seed N] [--fps N] [--offline] [--render]\n"
+           "                    [--frame-times] [--script FILE|-]\n";
 }
 
 std::string defaultAssets() {
@@ -28,40 +31,37 @@ std::string defaultAssets() {
     return installed.empty() ? std::string(CRITTERDRIVE_ASSET_DIR) : installed;
 }
 
+// Every line fits a 79-column terminal; an option's value may also follow an '=' (--size=WxH).
 void help(std::ostream& out) {
     out << "Critterdrive " CRITTERDRIVE_VERSION " - a side-scrolling driving game for small children.\n\n";
     usage(out);
     out << "\n"
-           "  --size WxH      window (or headless screen) size in points; without it the window\n"
-           "                  opens as it was last left (default 1024x768)\n"
+           "  --size WxH      window (or headless screen) size in points; without it the\n"
+           "                  window opens as it was last left (default 1024x768)\n"
            "  --data DIR      keep progress in DIR (default $XDG_DATA_HOME/critterdrive)\n"
-           "  --assets DIR    read the asset pack from DIR (default " << defaultAssets() << ")\n"
+           "  --assets DIR    read the asset pack from DIR\n"
+           "                  (default " << defaultAssets() << ")\n"
            "  --seed N        seed of the game's random numbers (default 1)\n"
            "  --offline       the game sees no network connection\n"
            "  --race T C L    window: open straight into a race of theme T, car C, level L\n"
-           "  --headless      run without a window, reading runner commands (see README)\n"
+           "  --verbose       print the engine's log on standard error, not only warnings\n"
+           "  --headless      run without a window, reading runner commands\n"
            "  --fps N         headless frames per second, 1 to 1000 (default 60)\n"
            "  --render        headless: draw frames offscreen so 'screenshot' works\n"
-           "  --script FILE   headless: read commands from FILE ('-' is standard input, the default)\n"
-           "  --frame-times   headless: time every frame (its input handling and tick, store writes\n"
-           "                  included) and print the worst, p50/p99/p99.9 and a JSON summary to\n"
-           "                  stderr at exit\n"
+           "  --script FILE   headless: read commands from FILE ('-', the default, is\n"
+           "                  standard input)\n"
+           "  --frame-times   headless: time every frame and print the worst,\n"
+           "                  p50/p99/p99.9 and a JSON summary to stderr at exit\n"
            "  -h, --help      show this help and exit\n"
            "  --version       show the version and exit\n"
            "\n"
-           "In the window: F11 or Alt+Enter toggles fullscreen; Right/D and Left/A are the pedals,\n"
-           "Space/Up jumps, Esc is back; a game controller drives with its triggers or D-pad and A,\n"
-           "and walks the menus with the D-pad, A and B.\n"
-           "CRITTERDRIVE_PROBE=N in the environment: the window draws without a frame cap and prints\n"
-           "frame-time percentiles, fps and draw calls of N frames (after a short warm-up), then quits.\n"
-           "CRITTERDRIVE_STARTUP=1 in the environment: prints how long each phase of start-up took on\n"
-           "standard error (\"startup: PHASE: N ms\"), up to the window's first frame or the script's end.\n";
-}
-
-bool given(int argc, char** argv, const char* option) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], option) == 0) return true;
-    return false;
+           "In the window: F11 or Alt+Enter toggles fullscreen; Right/D and Left/A are\n"
+           "the pedals, Space/Up jumps, Esc or Backspace is back; a game controller\n"
+           "drives with its triggers or D-pad and A, and walks the menus with the D-pad,\n"
+           "A and B.\n"
+           "\n"
+           "The manual page, man 6 critterdrive, tells more: the runner's commands and\n"
+           "the environment variables for timing frames and start-up.\n";
 }
 
 bool parseUnsigned(const char* text, unsigned long long& value) {
@@ -79,15 +79,44 @@ int main(int argc, char** argv) {
     bool offline = false;
     std::string script = "-";
     WindowStart start;
+    bool verbose = false;
+    bool sizeGiven = false;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        std::string arg = argv[i];
+        if (arg == "-h") arg = "--help";
+        if (optionsEnded || arg.empty() || arg[0] != '-') {
+            std::cerr << "critterdrive: unexpected argument '" << arg << "' (every setting is an option)\n";
+            usage(std::cerr);
+            return 2;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--size=800x600" is "--size 800x600": the text after '=' is the option's first value.
+        const char* attached = nullptr;
+        if (const auto eq = arg.find('='); eq != std::string::npos) {
+            attached = argv[i] + eq + 1;
+            arg.resize(eq);
+        }
         auto value = [&](const char* name) -> const char* {
+            if (attached) return std::exchange(attached, nullptr);
             if (i + 1 >= argc) {
                 std::cerr << "critterdrive: " << name << " needs a value\n";
                 std::exit(2);
             }
             return argv[++i];
         };
+        auto takesNoValue = [&] {
+            if (!attached) return false;
+            std::cerr << "critterdrive: " << arg << " takes no value\n";
+            return true;
+        };
+        if (arg == "--headless" || arg == "--render" || arg == "--frame-times" || arg == "--offline" ||
+            arg == "--verbose" || arg == "--help" || arg == "--version") {
+            if (takesNoValue()) return 2;
+        }
         if (arg == "--headless") {
             headless = true;
         } else if (arg == "--render") {
@@ -96,7 +125,10 @@ int main(int argc, char** argv) {
             options.frameTimes = true;
         } else if (arg == "--offline") {
             offline = true;
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (arg == "--size") {
+            sizeGiven = true;
             std::string why;
             if (!runner::parseSize(value("--size"), options.size, why)) {
                 std::cerr << "critterdrive: --size: " << why << "\n";
@@ -107,13 +139,12 @@ int main(int argc, char** argv) {
         } else if (arg == "--assets") {
             options.assetRoot = value("--assets");
         } else if (arg == "--seed") {
-            unsigned long long seed = 0;
             const char* text = value("--seed");
-            if (!parseUnsigned(text, seed)) {
-                std::cerr << "critterdrive: --seed wants a whole number, not '" << text << "'\n";
+            if (!runner::parseSeed(text, options.seed)) {
+                std::cerr << "critterdrive: --seed wants a whole number from 0 to 18446744073709551615, not '" << text
+                          << "'\n";
                 return 2;
             }
-            options.seed = seed;
         } else if (arg == "--fps") {
             unsigned long long fps = 0;
             const char* text = value("--fps");
@@ -125,6 +156,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--race") {
             int* parts[3] = {&start.theme, &start.car, &start.level};
             const int most[3] = {8, 8, 9};
+            const int left = argc - 1 - i + (attached ? 1 : 0);
+            if (left < 3) {
+                std::cerr << "critterdrive: --race needs three values: THEME (1-8), CAR (1-8) and LEVEL (1-9)\n";
+                return 2;
+            }
             for (int k = 0; k < 3; ++k) {
                 unsigned long long n = 0;
                 const char* text = value("--race");
@@ -136,7 +172,7 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--script") {
             script = value("--script");
-        } else if (arg == "--help" || arg == "-h") {
+        } else if (arg == "--help") {
             help(std::cout);
             return 0;
         } else if (arg == "--version") {
@@ -170,7 +206,12 @@ int main(int argc, char** argv) {
         start.probeFrames = unsigned(n);
     }
     eng::startup::mark("arguments read");
-    if (!headless) return runWindow(options, given(argc, argv, "--size"), start);
+    if (!headless) {
+        // A player sees warnings and errors only; the engine's whole log is there on request.
+        // The headless runner, the automation interface, keeps printing it all.
+        if (!verbose) eng::setLogVerbose(false);
+        return runWindow(options, sizeGiven, start);
+    }
 
     std::ifstream file;
     std::string why;

@@ -67,6 +67,7 @@ void Alerts::build(eng::Node* screen, AlertSet set, float scaleX, float scaleY, 
     coverScreen(dim_, eng::Size(kDesignWidth * scaleX, kDesignHeight * scaleY), cover::kMiddle);
     dim_->setOpacity(kDimOpacity);
     dim_->setVisible(false);
+    dim_->setCoversFocus(true);
     screen->addChild(dim_, kZOrder);
     for (int slot = 0; slot < 2; ++slot) {
         sprites_[slot] = eng::Sprite::create(sprites->pictures[slot]);

@@ -100,7 +100,8 @@ void ChooseLevel::loadVehicle() {
         auto* tile = eng::Sprite::create(tilePicture(tileOf(selectedTheme, level)));
         tile->setPosition(design(kPlaces[level - 1].x, kPlaces[level - 1].y));
         tile->setScale(scaleMin);
-        tile->setFocusable(true);
+        // A gamepad walks the levels a child can play; a locked one would only say so.
+        tile->setFocusable(tileOf(selectedTheme, level) != Tile::Locked);
         addChild(tile);
         tiles_[level - 1] = tile;
         if (stored::levelCompleted(selectedTheme, level).get()) addTileStars(tile, bestStars(selectedTheme, level));

@@ -26,6 +26,7 @@ bool RingAlert::init() {
     dim_ = eng::Sprite::create("black_screen.png");
     coverScreen(dim_, eng::Director::getInstance()->getVisibleSize(), cover::kMiddle);
     dim_->setOpacity(kDimOpacity);
+    dim_->setCoversFocus(true);
     addChild(dim_);
     if (AlertIndex == 1) {
         dialog_ = eng::Sprite::create("Alert_Exit_Android.png");

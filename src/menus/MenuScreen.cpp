@@ -124,6 +124,7 @@ bool MenuScreen::init() {
 void MenuScreen::addLoadingOverlay() {
     loadingOverlay_ = eng::Sprite::create("loading_page1.png");
     coverScreen(loadingOverlay_, visibleSize, cover::kMiddle);
+    loadingOverlay_->setCoversFocus(true);
     addChild(loadingOverlay_, traits().loadingOverlayZ);
     // Held at once rather than from the overlay's first action step, so no frame takes input.
     TouchStatus(false);

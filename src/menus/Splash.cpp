@@ -76,6 +76,9 @@ void Splash::scheduleMethod(float dt) {
 }
 
 void Splash::onKeyReleased(eng::KeyCode, eng::Event*) {
+    // Where the game cannot end itself (a web page) the dialog would offer an exit that leaves
+    // a dead page: the back key has nowhere to go from here.
+    if (!eng::Director::getInstance()->canEnd()) return;
     click();
     // Leaving for theme selection: a dialog opened now would go with the scene half-built.
     if (!menu_->isEnabled() || isScheduled("Next_Wait")) return;

@@ -200,7 +200,7 @@ std::string numbered(const char* pattern, int n) {
 void Backdrop::build(eng::Node* raceLayer, int theme, const eng::Size& visibleSize) {
     if (!raceLayer) return;
     if (theme < 1 || theme > 8) {
-        eng::log("race", "backdrop: no theme %d, showing theme 1", theme);
+        eng::warn("race", "backdrop: no theme %d, showing theme 1", theme);
         theme = 1;
     }
     theme_ = theme;

@@ -115,12 +115,13 @@ struct PanelButton {
     const char* picture;
     eng::Vec2 position;
     void (HelloWorld::*handler)();
+    bool focusStart;  // where a gamepad's highlight starts
 };
 // Home, restart, next, in the order the panel's menu holds them.
 constexpr PanelButton kPanelButtons[] = {
-    {"home.png", eng::Vec2(160.0f, 80.0f), &HelloWorld::onHome},
-    {"restart.png", eng::Vec2(282.0f, 80.0f), &HelloWorld::onRestart},
-    {"next.png", eng::Vec2(410.0f, 80.0f), &HelloWorld::onNextLevel},
+    {"home.png", eng::Vec2(160.0f, 80.0f), &HelloWorld::onHome, false},
+    {"restart.png", eng::Vec2(282.0f, 80.0f), &HelloWorld::onRestart, false},
+    {"next.png", eng::Vec2(410.0f, 80.0f), &HelloWorld::onNextLevel, true},
 };
 static_assert(std::size(kPanelButtons) == 3, "home, restart and next");
 
@@ -487,6 +488,7 @@ void HelloWorld::alertOnCompleteLevel() {
     darkCover = eng::Sprite::create(kCoverPicture);
     coverScreen(darkCover, visibleSize, cover::kMiddle);
     darkCover->setOpacity(kCoverOpacity);
+    darkCover->setCoversFocus(true);
     addChild(darkCover, kPanelZOrder);
 
     completePanel = eng::Sprite::create(kPanelPicture);
@@ -504,6 +506,7 @@ void HelloWorld::alertOnCompleteLevel() {
         auto* item = eng::MenuItemImage::create(button.picture, button.picture,
                                                 [this, handler = button.handler](eng::MenuItem*) { (this->*handler)(); });
         item->setPosition(button.position);
+        item->setFocusStart(button.focusStart);
         items.push_back(item);
     }
     auto* menu = eng::Menu::createWithArray(items);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -77,6 +79,10 @@ TEST(Runner, AnUnreadableLineStopsTheRunWithItsNumber) {
         {"tap 10\n", "line 1"},
         {"race 9 1 1\n", "THEME 1-8"},
         {"key menu\n", "only 'back'"},
+        {"pad x down\n", "unknown pad button 'x'"},
+        {"pad a sideways\n", "'down' or 'up'"},
+        {"pad a up\n", "pad a is already up"},
+        {"pad a down\npad a down\n", "line 2: pad a is already down"},
         {"screenshot shot.png\n", "--render"},
     };
     for (const auto& c : cases) {
@@ -85,6 +91,17 @@ TEST(Runner, AnUnreadableLineStopsTheRunWithItsNumber) {
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.script << " → " << r.err;
         EXPECT_LE(lines(r.out).size(), 1u) << "nothing after the bad line runs: " << r.out;
     }
+}
+
+TEST(Runner, PadCommandsWalkTheMenusAndTheStateShowsTheHighlight) {
+    const auto r = runGame("", "wait 5\nstate\npad down down\npad down up\nstate\n"
+                               "pad a down\nframes 2\npad a up\nwait 1.5\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_GE(out.size(), 3u) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(out[0]).count("focus"), 0u) << "no highlight before the pad is used";
+    EXPECT_EQ(nlohmann::json::parse(out[1])["focus"], nlohmann::json::array({528.0, 93.0})) << "PLAY: " << out[1];
+    EXPECT_EQ(nlohmann::json::parse(out[2])["scene"], "ChooseTheme") << "A pressed PLAY: " << out[2];
 }
 
 TEST(Runner, RaceCommandSetsTheChoicesAndSlidesTheRaceIn) {
@@ -102,6 +119,21 @@ TEST(Runner, BadOptionsAreRefusedClearly) {
     const auto r = runGame("--size 0x768", "");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;
+}
+
+// A seed is the whole 64-bit range or refused: past it, as below it, no seed stands in for another.
+TEST(Runner, SeedsOutsideTheirRangeAreRefusedAlike) {
+    for (const char* seed : {"-1", "18446744073709551616", "99999999999999999999999", "+5", "0x10", "5 "}) {
+        const auto r = runGame(std::string("--seed '") + seed + "'", "");
+        EXPECT_EQ(r.exitCode, 2) << seed;
+        EXPECT_NE(r.err.find("--seed wants a whole number from 0 to 18446744073709551615, not '" + std::string(seed) + "'"),
+                  std::string::npos) << seed << " → " << r.err;
+        EXPECT_TRUE(r.out.empty()) << seed;
+    }
+    for (const char* seed : {"0", "18446744073709551615"}) {
+        const auto r = runGame(std::string("--seed ") + seed, "");
+        EXPECT_EQ(r.exitCode, 0) << seed << " → " << r.err;
+    }
 }
 
 TEST(Runner, ScreensBelowTheMinimumAreRefusedBeforeAnythingIsBuilt) {
@@ -217,4 +249,40 @@ TEST(Runner, FrameTimesReportEveryFrameAndLeaveTheStateLinesAlone) {
     const auto json = nlohmann::json::parse(lines(timed.err.substr(at + std::string(runner::kFrameTimesJsonPrefix).size()))[0]);
     EXPECT_EQ(json["histogram"]["count"], 70);
     EXPECT_EQ(json["slowest"].size(), runner::FrameTimes::kKept);
+}
+
+// On a disk with no room left (a tmpfs in a private mount namespace; needs root, which CI has) the
+// store keeps sets in memory and the state line names them, so a reader can tell what a kill
+// would lose; a state line whose values all reached the file names none.
+TEST(Runner, AStateLineNamesTheValuesOnlyMemoryHolds) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+    const std::string dir = testsupport::makeTempDir("critterdrive-fulldisk");
+    std::string sets;
+    for (int i = 0; i < 1500; ++i) sets += "set level.with.a.long.name.to.fill.pages." + std::to_string(i) + " int " + std::to_string(i) + "\n";
+    std::ofstream(dir + "/fill.txt") << sets << "state\n";
+    std::ofstream(dir + "/room.txt") << "set PhoneCoinValue int 3\nstate\n";
+    const std::string runner = std::string(CRITTERDRIVE_EXE) + " --headless --data " + dir + "/disk/data --script ";
+    const std::string command = "mkdir -p " + dir + "/disk && unshare -m sh -c 'mount --make-rprivate / && mount -t tmpfs -o size=128k tmpfs " +
+                                dir + "/disk && " + runner + dir + "/room.txt >" + dir + "/room.out 2>&1 && " + runner + dir +
+                                "/fill.txt >" + dir + "/fill.out 2>&1'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    auto firstState = [&](const char* name) {
+        std::ifstream in(dir + "/" + name);
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("{")) return line;
+        return std::string();
+    };
+    const std::string roomLine = firstState("room.out"), fillLine = firstState("fill.out");
+    testsupport::removeTree(dir);
+    const auto room = nlohmann::ordered_json::parse(roomLine);
+    EXPECT_EQ(room["store"]["PhoneCoinValue"], 3);
+    EXPECT_FALSE(room.contains("unsaved")) << roomLine;
+    const auto full = nlohmann::ordered_json::parse(fillLine);
+    ASSERT_TRUE(full.contains("unsaved")) << fillLine.substr(0, 300);
+    const auto& unsaved = full["unsaved"];
+    ASSERT_FALSE(unsaved.empty());
+    EXPECT_NE(std::find(unsaved.begin(), unsaved.end(), "level.with.a.long.name.to.fill.pages.1499"), unsaved.end());
+    for (const auto& key : unsaved) EXPECT_TRUE(full["store"].contains(key.get<std::string>())) << key;
+    EXPECT_EQ(full["store"]["level.with.a.long.name.to.fill.pages.1499"], 1499);
 }

@@ -194,6 +194,23 @@ TEST(ExitDialog, BackKeyOpensOneDialogThatPausesTheGameOnceItHasPoppedUp) {
     EXPECT_EQ(dialogCount(menu), 1);
 }
 
+TEST(ExitDialog, WhereTheGameCannotEndItselfTheBackKeyOpensNoDialog) {
+    // A web page cannot close its tab: an exit there would leave a dead page.
+    GameHarness game;
+    Splash* menu = readyMenu(game);
+    eng::Director::getInstance()->setCanEnd(false);
+    game.back();
+    const bool opened = dialogCount(menu) != 0;
+    const bool menuOn = menu->menu()->isEnabled();
+    eng::Director::getInstance()->setCanEnd(true);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(menuOn);
+    game.tap(528, 93);
+    game.seconds(0.6);
+    game.settle();
+    EXPECT_EQ(game.scene(), "ChooseTheme") << "the menu plays on";
+}
+
 TEST(ExitDialog, NotNowClosesItAndTheNextTickGivesTheMenuBack) {
     // Pressed while it pops up (the pause never comes) and once it waits with the game paused.
     for (double after : {0.1, 1.0}) {

@@ -4,7 +4,8 @@ a child on a tablet would: the page loads without console errors and shows the m
 fingers drive level 1 to the flag (one holds the forward pedal, the other taps jump); the coins
 survive a reload; a storage that is full for a while loses nothing; the page fills landscape windows from a phone's to a monitor's, shows a turn picture over the paused game upright, and taps land after each change of shape; a lost WebGL
 context comes back; a browser that refuses storage still plays; a cut-short or missing picture
-gives the desktop's log line; the offline worker serves the game with the server gone. Screenshots of the
+gives the desktop's log line; a first visit downloads each file once, keeps the console to
+warnings and has no back key to a dead page; the offline worker serves the game with the server gone. Screenshots of the
 menu and the race, and the figures measured on the way, are kept in SITE/artifacts.
 
     browser_test.py SITE DESKTOP_BUILD
@@ -430,6 +431,57 @@ async def test_bad_assets(browser, url):
     await page.close()
 
 
+async def press_key(page, key, code, keycode):
+    for kind in ("rawKeyDown", "keyUp"):
+        await page.send("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=keycode,
+                        nativeVirtualKeyCode=keycode)
+        await asyncio.sleep(0.05)
+
+
+async def test_first_visit(browser, server, url):
+    """A fresh profile's first visit: every file is downloaded once (the offline worker keeps what
+    the page downloaded), the console holds warnings only, and the back key on the main menu
+    leaves no dead page behind."""
+    with siteserver.Handler.lock:
+        siteserver.Handler.requests.clear()
+    page = await open_game(browser, url)
+    await page.wait_for("navigator.serviceWorker.ready.then(() => true)", 20)
+    await page.wait_for("!!navigator.serviceWorker.controller", 10)
+    await asyncio.sleep(1.0)
+    with siteserver.Handler.lock:
+        asked = dict(siteserver.Handler.requests)
+    files = ["/index.html", "/page.js", "/critterdrive.js", "/critterdrive.wasm", "/critterdrive.data",
+             "/manifest.webmanifest", "/sw.js"]
+    twice = {p: n for p, n in asked.items() if n > 1}
+    check(all(asked.get(f) == 1 for f in files) and not twice and "/" not in asked,
+          f"the first visit downloads each file once ({asked})")
+    figures["first_visit_downloads"] = sum(asked.values())
+
+    await asyncio.sleep(LOADING_OVER)
+    lines = [t for _, t in page.console_lines()]
+    figures["console_lines_on_load"] = len(lines)
+    check(len(lines) <= 3, f"a normal start leaves warnings only in the console ({len(lines)} lines: {lines[:5]})")
+
+    await page.eval("canvas.focus()")
+    frames = (await state(page))["frames"]
+    await press_key(page, "Escape", "Escape", 27)
+    await asyncio.sleep(1.0)
+    s = await state(page)
+    check(s["scene"] == "Splash" and s["AlertIndex"] == 0 and not s["paused"] and s["frames"] > frames + 10,
+          f"the back key on the main menu opens no exit to a dead page (AlertIndex {s['AlertIndex']}, "
+          f"paused {s['paused']})")
+    await tap(page, PLAY)
+    await wait_scene(page, "ChooseTheme", 10)
+    check(True, "and the menu plays on")
+    await page.close()
+
+    page = await open_game(browser, url + "&verbose=1")
+    await asyncio.sleep(1.0)
+    lines = [t for _, t in page.console_lines()]
+    check(any("[main] critterdrive_app_init" in t for t in lines), "?verbose prints the engine's log in the console")
+    await page.close()
+
+
 async def test_offline(browser, server, url):
     page = await open_game(browser, url)
     await page.wait_for("navigator.serviceWorker.ready.then(() => true)", 20)
@@ -456,7 +508,7 @@ async def main():
     # change what the server sends have a browser of their own.
     tests = [(test_menu, False), (test_race_and_reload, False), (race_figures, False), (test_screen_shapes, False),
              (test_context_loss, False), (test_refused_storage, True), (test_full_storage, True), (test_bad_assets, True),
-             (test_offline, False)]
+             (test_first_visit, True), (test_offline, False)]
     browser = cdp.Browser()
     try:
         for test, fresh in tests:
@@ -465,6 +517,12 @@ async def main():
             try:
                 if test is test_offline:
                     await test(browser, server, url)
+                elif test is test_first_visit:
+                    own = cdp.Browser()
+                    try:
+                        await test(own, server, url)
+                    finally:
+                        own.close()
                 elif fresh:
                     own = cdp.Browser()
                     try:

@@ -23,6 +23,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     cache = {}
     lock = threading.Lock()
     sent_bytes = 0
+    requests = {}  # path (without the query) -> how many times it was sent whole (a 304 sends nothing)
+
+    def send_response(self, code, message=None):
+        if code == 200:
+            with Handler.lock:
+                path = self.path.split("?", 1)[0]
+                Handler.requests[path] = Handler.requests.get(path, 0) + 1
+        super().send_response(code, message)
 
     def log_message(self, *args):
         pass

@@ -161,6 +161,7 @@ public:
             runner_ = &runner;
             runner.launch();
             drive();
+            if (record_) outcome_.endState = runner.stateJson();
             runner_ = nullptr;
         }
         eng::ReleasePool::drain();

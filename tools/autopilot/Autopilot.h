@@ -82,6 +82,9 @@ struct Outcome {
     std::string strategy;  ///< the strategy played
     /// The runner script of every input made (when recording was asked for).
     std::vector<std::string> script;
+    /// The runner's state line when the attempt ended (when recording was asked for): what the
+    /// game's own `--headless --script` run of `script` must end on, frame for frame.
+    std::string endState;
 };
 
 /// Plays `race` once with `strategy` in a fresh game (fresh store) in this process.

@@ -97,6 +97,8 @@ void writeScript(const std::string& dir, const autopilot::Race& race, const auto
         << " --seed " << race.gameSeed << " --data \"$(mktemp -d)\" --script THIS_FILE\n"
         << "# (a fresh store: the stored city and desert obstacle alternation changes the course)\n";
     for (const std::string& line : o.script) out << line << "\n";
+    // The replay's final state line must be this one: the check that the autopilot drove the physics the game ships.
+    out << "# end state: " << o.endState << "\n";
 }
 
 /// Runs every job, `jobs` worker processes at a time (the game is one per process).

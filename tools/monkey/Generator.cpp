@@ -27,17 +27,19 @@ constexpr const char* kRefused[] = {
     "race 1 1",   "frames -5",  "frames ten", "wait -1",    "wait nan",   "wait inf",   "tap 1",
     "tap a b",    "down x 1 2", "move 1 2",   "up",         "key home",   "key",        "background now",
     "set PhoneCoinValue int 4294967296", "set isSound maybe 1", "set isSound", "state now", "dance",
-    "set odd\xff int 1", "set odd\xc3 bool true", "set odd\x01 int 2",
+    "set odd\xff int 1", "set odd\xc3 bool true", "set odd\x01 int 2", "pad a", "pad x down", "pad a sideways",
 };
 
 // Event kinds with their weights on the menus and in a race.
 enum Kind {
     TapButton, TapAnywhere, FingerDown, FingerMove, FingerUp, Swipe, Drive, BackKey, AwayAndBack,
     Frames, ShortWait, MidWait, LongWait, SetCoins, SetUnlock, SetOddKey, RaceCommand, State,
-    QuietCheck, BackCheck, KindCount
+    QuietCheck, BackCheck, PadPress, KindCount
 };
-constexpr double kMenuWeights[KindCount] = {30, 5, 4, 3, 4, 3, 0, 3, 1, 12, 8, 1.5, 0.06, 1.2, 1.5, 0.05, 0.8, 14, 1.5, 0.5};
-constexpr double kRaceWeights[KindCount] = {16, 3, 4, 3, 4, 1, 28, 1, 1, 12, 8, 1.5, 0.06, 1.2, 0.8, 0.05, 0.5, 14, 1.5, 0.5};
+constexpr double kMenuWeights[KindCount] = {30, 5, 4, 3, 4, 3, 0, 3, 1, 12, 8, 1.5, 0.06, 1.2, 1.5, 0.05, 0.8, 14, 1.5, 0.5, 4};
+constexpr double kRaceWeights[KindCount] = {16, 3, 4, 3, 4, 1, 28, 1, 1, 12, 8, 1.5, 0.06, 1.2, 0.8, 0.05, 0.5, 14, 1.5, 0.5, 3};
+// A game controller's buttons as the runner names them; a press is let go in the same unit.
+constexpr const char* kPadButtons[] = {"up", "down", "left", "right", "a", "b", "back", "lt", "rt"};
 }  // namespace
 
 View View::of(const nlohmann::json& state) {
@@ -120,6 +122,7 @@ Unit Generator::next(const View& view) {
         case State: return Unit{{"state"}};
         case QuietCheck: return quietCheck();
         case BackCheck: return backCheckStart();
+        case PadPress: return padPress();
         default: return idle(kind);
     }
 }
@@ -168,6 +171,13 @@ Unit Generator::fingerUp() {
     const int id = *it;
     fingers_.erase(it);
     return Unit{{"up " + std::to_string(id)}};
+}
+
+Unit Generator::padPress() {
+    // The D-pad and A most of all, as a child walks the menus and presses; held a frame to a second.
+    const int i = chance(0.7) ? between(0, 4) : between(5, int(std::size(kPadButtons)) - 1);
+    const std::string button = kPadButtons[i];
+    return Unit{{"pad " + button + " down", "frames " + std::to_string(between(1, 60)), "pad " + button + " up"}};
 }
 
 Unit Generator::swipe() {

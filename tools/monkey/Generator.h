@@ -42,6 +42,7 @@ private:
     Unit fingerMove();
     Unit fingerUp();
     Unit swipe();
+    Unit padPress();
     Unit drive(const View& view);
     Unit awayAndBack();
     Unit idle(int kind);

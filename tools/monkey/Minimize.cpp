@@ -89,7 +89,7 @@ Script dropKinds(Script script, const std::function<bool(const Script&)>& stillF
                  int* trialsOut) {
     // Kinds by their command words; fingers go together so no move or up is left without its down.
     static const std::vector<std::vector<std::string>> kinds = {
-        {"tap"}, {"down", "move", "up"}, {"key"}, {"background", "foreground"}, {"set"}, {"race"}, {"state"},
+        {"tap"}, {"down", "move", "up"}, {"key"}, {"pad"}, {"background", "foreground"}, {"set"}, {"race"}, {"state"},
     };
     auto without = [&](const Script& s, const std::vector<std::string>& words) {
         Script out;

@@ -10,6 +10,7 @@ struct LogState {
     std::vector<LogLine> kept;
     bool recording = false;
     bool echo = true;
+    bool verbose = true;
 };
 // Never destroyed: objects with static lifetime may still log while the process exits.
 LogState& state() {
@@ -18,13 +19,36 @@ LogState& state() {
 }
 }  // namespace
 
-void logv(const char* tag, const char* fmt, va_list args) {
+namespace {
+void write(bool warning, const char* tag, const char* fmt, va_list args) {
     char buffer[4096];
     std::vsnprintf(buffer, sizeof buffer, fmt, args);
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.recording) s.kept.push_back({tag ? tag : "", buffer});
-    if (s.echo) std::fprintf(stderr, "[%s] %s\n", tag ? tag : "", buffer);
+    if (s.echo && (warning || s.verbose)) std::fprintf(stderr, "[%s] %s\n", tag ? tag : "", buffer);
+}
+}  // namespace
+
+void logv(const char* tag, const char* fmt, va_list args) { write(false, tag, fmt, args); }
+
+void warn(const char* tag, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    write(true, tag, fmt, args);
+    va_end(args);
+}
+
+void setLogVerbose(bool verbose) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.verbose = verbose;
+}
+
+bool isLogVerbose() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.verbose;
 }
 
 void log(const char* tag, const char* fmt, ...) {

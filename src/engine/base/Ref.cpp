@@ -19,7 +19,7 @@ void Ref::retain() { ++refs_; }
 
 void Ref::release() {
     if (refs_ <= 0) {
-        log("engine", "release of an object with no reference left");
+        warn("engine", "release of an object with no reference left");
         return;
     }
     if (--refs_ == 0) delete this;

@@ -56,7 +56,7 @@ bool Director::adoptNextViewSize() {
 
 void Director::setAnimationInterval(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0) {
-        log("engine", "setAnimationInterval: %f refused", seconds);
+        warn("engine", "setAnimationInterval: %f refused", seconds);
         return;
     }
     interval_ = seconds;
@@ -68,7 +68,7 @@ bool Director::isInTransition() const { return transition() != nullptr; }
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
-        log("engine", "runWithScene: null scene ignored");
+        warn("engine", "runWithScene: null scene ignored");
         return;
     }
     if (running_ || pending_) {
@@ -86,11 +86,11 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) {
-        log("engine", "replaceScene: null scene ignored");
+        warn("engine", "replaceScene: null scene ignored");
         return;
     }
     if (scene == running_.get() || scene == pending_.get()) {
-        log("engine", "replaceScene: the scene is already shown or on its way; ignored");
+        warn("engine", "replaceScene: the scene is already shown or on its way; ignored");
         return;
     }
     // The screen being replaced stops at once: none of its timers or actions fires any more.

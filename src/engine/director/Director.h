@@ -64,6 +64,11 @@ public:
     /// Ends the game: the running scene is exited and released; backends leave their loop.
     void end();
     bool hasEnded() const { return ended_; }
+    /// Whether the host lets the game end itself (default true). A web page cannot close its own
+    /// tab, so there the game offers no way to end; the browser's own controls close it. A
+    /// property of the host, set once at start and kept by `reset`.
+    void setCanEnd(bool canEnd) { canEnd_ = canEnd; }
+    bool canEnd() const { return canEnd_; }
 
     /// The process' picture cache (the same one the scene graph loads into).
     TextureCache* getTextureCache();
@@ -111,6 +116,7 @@ private:
     bool animating_ = true;
     bool resumeFrame_ = false;
     bool ended_ = false;
+    bool canEnd_ = true;
     bool drawing_ = true;
     double totalTime_ = 0.0;
     unsigned frames_ = 0;

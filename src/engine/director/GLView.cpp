@@ -20,7 +20,7 @@ GLContextAttrs& contextAttrs() {
 GLView* GLView::create(const std::string& name) {
     GLView* view = viewFactory() ? viewFactory()(name) : new GLView(name, Size(1024.0f, 768.0f));
     if (!view) {
-        log("engine", "the view factory made no view for '%s'", name.c_str());
+        warn("engine", "the view factory made no view for '%s'", name.c_str());
         return nullptr;
     }
     if (!releasePoolHolds(view)) view->autorelease();

@@ -13,11 +13,11 @@ double sanitizeSeconds(double seconds) { return std::isfinite(seconds) && second
 
 TransitionScene* TransitionScene::create(float seconds, Scene* incoming, From from) {
     if (!incoming) {
-        log("engine", "transition without an incoming scene refused");
+        warn("engine", "transition without an incoming scene refused");
         return nullptr;
     }
     if (dynamic_cast<TransitionScene*>(incoming)) {
-        log("engine", "a transition cannot slide in another transition; refused");
+        warn("engine", "a transition cannot slide in another transition; refused");
         return nullptr;
     }
     auto* transition = new TransitionScene();

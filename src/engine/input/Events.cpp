@@ -124,12 +124,12 @@ EventDispatcher* EventDispatcher::getInstance() {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node) {
-        log("engine", "addEventListenerWithSceneGraphPriority: null listener or node ignored");
+        warn("engine", "addEventListenerWithSceneGraphPriority: null listener or node ignored");
         return;
     }
     for (const auto& r : state_->listeners)
         if (r->listener.get() == listener) {
-            log("engine", "listener registered twice; ignored");
+            warn("engine", "listener registered twice; ignored");
             return;
         }
     auto r = std::make_shared<Registered>();
@@ -138,7 +138,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     else if (dynamic_cast<EventListenerKeyboard*>(listener)) r->kind = ListenerKind::Keyboard;
     else if (dynamic_cast<EventListenerPad*>(listener)) r->kind = ListenerKind::Pad;
     else {
-        log("engine", "unknown listener kind ignored");
+        warn("engine", "unknown listener kind ignored");
         return;
     }
     r->listener = listener;

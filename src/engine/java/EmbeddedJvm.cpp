@@ -53,7 +53,7 @@ JavaVM* createEmbeddedJvm(const std::string& classPath, const std::vector<std::s
     void* env = nullptr;
     const jint result = JNI_CreateJavaVM(&vm, &env, &args);
     if (result != JNI_OK) {
-        log("java", "JNI_CreateJavaVM failed (%d)", static_cast<int>(result));
+        warn("java", "JNI_CreateJavaVM failed (%d)", static_cast<int>(result));
         return nullptr;
     }
     return vm;

@@ -25,7 +25,7 @@ bool NotFoundLog::report(const char* classPath, const char* method, const char* 
         std::lock_guard lock(mutex_);
         if (!reported_.insert(std::move(key)).second) return false;
     }
-    log("java", "not found: %s.%s %s (%s)", orNull(classPath), orNull(method), orNull(signature), why);
+    warn("java", "not found: %s.%s %s (%s)", orNull(classPath), orNull(method), orNull(signature), why);
     return true;
 }
 

@@ -51,7 +51,7 @@ bool reportPending(JNIEnv* env, const char* when) {
     env->ExceptionClear();
     const std::string text = describe(env, thrown);
     env->DeleteLocalRef(thrown);
-    log("java", "Java exception %s: %s", when, text.c_str());
+    warn("java", "Java exception %s: %s", when, text.c_str());
     return true;
 }
 
@@ -145,7 +145,7 @@ void JniJavaBridge::useClassLoader(jobject classLoader) {
     }
     if (loaderType) env->DeleteLocalRef(loaderType);
     if (loadClass_) classLoader_ = env->NewGlobalRef(classLoader);
-    if (!classLoader_) log("java", "class loader unusable; falling back to FindClass");
+    if (!classLoader_) warn("java", "class loader unusable; falling back to FindClass");
 }
 
 JNIEnv* JniJavaBridge::currentEnv() {
@@ -154,7 +154,7 @@ JNIEnv* JniJavaBridge::currentEnv() {
     const jint state = vm_->GetEnv(&env, JNI_VERSION_1_6);
     if (state == JNI_OK) return static_cast<JNIEnv*>(env);
     if (state != JNI_EDETACHED) {
-        log("java", "GetEnv failed (%d)", static_cast<int>(state));
+        warn("java", "GetEnv failed (%d)", static_cast<int>(state));
         return nullptr;
     }
     JavaVMAttachArgs args{JNI_VERSION_1_6, const_cast<char*>("critterdrive-native"), nullptr};
@@ -165,7 +165,7 @@ JNIEnv* JniJavaBridge::currentEnv() {
     const jint result = vm_->AttachCurrentThread(reinterpret_cast<void**>(&attached), &args);
 #endif
     if (result != JNI_OK || !attached) {
-        log("java", "AttachCurrentThread failed (%d)", static_cast<int>(result));
+        warn("java", "AttachCurrentThread failed (%d)", static_cast<int>(result));
         return nullptr;
     }
     attachment.vm = vm_;

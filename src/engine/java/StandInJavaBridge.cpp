@@ -82,7 +82,7 @@ bool StandInJavaBridge::getStaticMethodInfo(JavaMethodInfo& info, const char* cl
 const StandInJavaBridge::Method* StandInJavaBridge::begin(const JavaMethodInfo& info,
                                                           std::optional<std::string> argument, Handler& handler) {
     if (info.env != this || !info.methodId) {
-        log("java", "call through a method info this stand-in did not make; ignored");
+        warn("java", "call through a method info this stand-in did not make; ignored");
         return nullptr;
     }
     const auto* method = static_cast<const Method*>(info.methodId);
@@ -100,7 +100,7 @@ void StandInJavaBridge::callStaticVoidMethod(const JavaMethodInfo& info) {
     if (auto* call = std::get_if<std::function<void()>>(&handler)) {
         if (*call) (*call)();
     } else {
-        log("java", "%s.%s %s called as ()V; ignored", method->classPath.c_str(), method->name.c_str(),
+        warn("java", "%s.%s %s called as ()V; ignored", method->classPath.c_str(), method->name.c_str(),
             method->signature.c_str());
     }
 }
@@ -113,7 +113,7 @@ void StandInJavaBridge::callStaticVoidMethod(const JavaMethodInfo& info, const c
     if (auto* call = std::get_if<std::function<void(const std::string&)>>(&handler)) {
         if (*call) (*call)(argument);
     } else {
-        log("java", "%s.%s %s called as (Ljava/lang/String;)V; ignored", method->classPath.c_str(),
+        warn("java", "%s.%s %s called as (Ljava/lang/String;)V; ignored", method->classPath.c_str(),
             method->name.c_str(), method->signature.c_str());
     }
 }
@@ -123,7 +123,7 @@ bool StandInJavaBridge::callStaticBooleanMethod(const JavaMethodInfo& info) {
     const Method* method = begin(info, std::nullopt, handler);
     if (!method) return false;
     if (auto* call = std::get_if<std::function<bool()>>(&handler)) return *call && (*call)();
-    log("java", "%s.%s %s called as ()Z; ignored", method->classPath.c_str(), method->name.c_str(),
+    warn("java", "%s.%s %s called as ()Z; ignored", method->classPath.c_str(), method->name.c_str(),
         method->signature.c_str());
     return false;
 }

@@ -45,7 +45,7 @@ bool FileUtils::noteRequest(const std::string& name) {
         missing_.erase(name);
         return true;
     }
-    if (missing_.insert(name).second) log("media", "missing file %s", name.c_str());
+    if (missing_.insert(name).second) warn("media", "missing file %s", name.c_str());
     return false;
 }
 

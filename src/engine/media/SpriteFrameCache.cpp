@@ -104,7 +104,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     std::string error;
     if (!parsed) error = parsed.description();
     if (!parsed || !parseSheet(doc, sheet, error)) {
-        log("media", "malformed sheet %s: %s", plist.c_str(), error.c_str());
+        warn("media", "malformed sheet %s: %s", plist.c_str(), error.c_str());
         return 0;
     }
     if (sheet.textureName.empty()) {
@@ -115,12 +115,12 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     }
     Texture2D* texture = TextureCache::getInstance()->addImage(sheet.textureName);
     if (!texture) {
-        log("media", "sheet %s: its picture %s cannot be used", plist.c_str(), sheet.textureName.c_str());
+        warn("media", "sheet %s: its picture %s cannot be used", plist.c_str(), sheet.textureName.c_str());
         return 0;
     }
     for (const ParsedFrame& frame : sheet.frames) {
         if (frame.rect.getMaxX() > float(texture->getPixelsWide()) || frame.rect.getMaxY() > float(texture->getPixelsHigh())) {
-            log("media", "malformed sheet %s: frame '%s' lies outside %s", plist.c_str(), frame.name.c_str(),
+            warn("media", "malformed sheet %s: frame '%s' lies outside %s", plist.c_str(), frame.name.c_str(),
                 sheet.textureName.c_str());
             return 0;
         }
@@ -136,7 +136,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto found = frames_.find(name);
     if (found != frames_.end()) return found->second.get();
-    if (missingLogged_.insert(name).second) log("media", "missing frame %s", name.c_str());
+    if (missingLogged_.insert(name).second) warn("media", "missing frame %s", name.c_str());
     return nullptr;
 }
 

@@ -16,7 +16,7 @@ std::uint64_t nextTextureId() {
 
 // A file that exists but is no picture would otherwise be reported on every sprite made from it.
 void logUnreadableOnce(const std::string& name, const char* what) {
-    if (FileUtils::getInstance()->noteUnreadable(name)) log("media", "%s %s", what, name.c_str());
+    if (FileUtils::getInstance()->noteUnreadable(name)) warn("media", "%s %s", what, name.c_str());
 }
 }  // namespace
 

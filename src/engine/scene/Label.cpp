@@ -88,17 +88,17 @@ private:
     std::unique_ptr<FontFace> open(const std::string& name, const std::string& path, long size64) {
         if (!library_ && FT_Init_FreeType(&library_) != 0) {
             library_ = nullptr;
-            log("media", "FreeType cannot start; labels stay empty");
+            warn("media", "FreeType cannot start; labels stay empty");
             return nullptr;
         }
         FT_Face face = nullptr;
         if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) {
-            if (FileUtils::getInstance()->noteUnreadable(name)) log("media", "unreadable font %s", name.c_str());
+            if (FileUtils::getInstance()->noteUnreadable(name)) warn("media", "unreadable font %s", name.c_str());
             return nullptr;
         }
         // 72 dpi makes one point one pixel, the engine's unit everywhere.
         if (FT_Set_Char_Size(face, 0, size64, 72, 72) != 0) {
-            log("media", "font %s cannot be used at size %.2f", name.c_str(), double(size64) / 64.0);
+            warn("media", "font %s cannot be used at size %.2f", name.c_str(), double(size64) / 64.0);
             FT_Done_Face(face);
             return nullptr;
         }
@@ -166,7 +166,7 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
     text_ = text;
     fontFile_ = fontFile;
     if (!(fontSize >= 1.0f) || !std::isfinite(fontSize)) {
-        log("media", "label font size %g is not usable; 1 is used", double(fontSize));
+        warn("media", "label font size %g is not usable; 1 is used", double(fontSize));
         fontSize = 1.0f;
     }
     fontSize_ = fontSize;
@@ -269,7 +269,7 @@ void Label::renderBitmap() const {
     const int height = int(std::ceil(getContentSize().height));
     if (!face_ || lines_.empty() || width <= 0 || height <= 0) return;
     if (long(width) * long(height) > kMaxBitmapPixels) {
-        log("media", "label \"%s\" is too large to draw (%dx%d)", text_.c_str(), width, height);
+        warn("media", "label \"%s\" is too large to draw (%dx%d)", text_.c_str(), width, height);
         return;
     }
     const int pad = outline_ ? outlineSize_ : 0;

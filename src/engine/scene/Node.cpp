@@ -51,7 +51,7 @@ bool Node::init() { return true; }
 
 void Node::addChild(Node* child) {
     if (child) addChild(child, child->localZOrder_);
-    else log("engine", "addChild: null child ignored");
+    else warn("engine", "addChild: null child ignored");
 }
 
 void Node::addChild(Node* child, int localZOrder) {
@@ -70,16 +70,16 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 
 void Node::attachChild(Node* child, int localZOrder) {
     if (!child) {
-        log("engine", "addChild: null child ignored");
+        warn("engine", "addChild: null child ignored");
         return;
     }
     if (child->parent_) {
-        log("engine", "addChild: node already has a parent; ignored");
+        warn("engine", "addChild: node already has a parent; ignored");
         return;
     }
     for (const Node* n = this; n; n = n->parent_)
         if (n == child) {
-            log("engine", "addChild: a node cannot become its own descendant; ignored");
+            warn("engine", "addChild: a node cannot become its own descendant; ignored");
             return;
         }
     child->retain();
@@ -101,7 +101,7 @@ void Node::removeChild(Node* child, bool cleanup) {
             container->removeChild(child, cleanup);
             return;
         }
-        log("engine", "removeChild: not a child of this node; ignored");
+        warn("engine", "removeChild: not a child of this node; ignored");
         return;
     }
     detachChild(child, cleanup);
@@ -178,7 +178,7 @@ void Node::setLocalZOrder(int z) {
 
 void Node::setPosition(const Vec2& p) {
     if (!finite(p.x) || !finite(p.y)) {
-        log("engine", "setPosition: non-finite position refused (node '%s')", name_.c_str());
+        warn("engine", "setPosition: non-finite position refused (node '%s')", name_.c_str());
         return;
     }
     position_ = p;
@@ -190,7 +190,7 @@ void Node::setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     if (!finite(anchor.x) || !finite(anchor.y)) {
-        log("engine", "setAnchorPoint: non-finite anchor refused (node '%s')", name_.c_str());
+        warn("engine", "setAnchorPoint: non-finite anchor refused (node '%s')", name_.c_str());
         return;
     }
     anchor_ = anchor;
@@ -200,7 +200,7 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore
 
 void Node::setContentSize(const Size& size) {
     if (!finite(size.width) || !finite(size.height)) {
-        log("engine", "setContentSize: non-finite size refused (node '%s')", name_.c_str());
+        warn("engine", "setContentSize: non-finite size refused (node '%s')", name_.c_str());
         return;
     }
     contentSize_ = size;
@@ -210,7 +210,7 @@ void Node::setScale(float s) { setScale(s, s); }
 
 void Node::setScale(float sx, float sy) {
     if (!finite(sx) || !finite(sy)) {
-        log("engine", "setScale: non-finite scale refused (node '%s')", name_.c_str());
+        warn("engine", "setScale: non-finite scale refused (node '%s')", name_.c_str());
         return;
     }
     scaleX_ = sx;
@@ -222,7 +222,7 @@ void Node::setScaleY(float sy) { setScale(scaleX_, sy); }
 
 void Node::setRotation(float degrees) {
     if (!finite(degrees)) {
-        log("engine", "setRotation: non-finite rotation refused (node '%s')", name_.c_str());
+        warn("engine", "setRotation: non-finite rotation refused (node '%s')", name_.c_str());
         return;
     }
     rotation_ = degrees;

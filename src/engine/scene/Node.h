@@ -110,6 +110,13 @@ public:
     /// may highlight it and press it with a tap at its centre, as it does buttons and menu items.
     void setFocusable(bool focusable) { focusable_ = focusable; }
     bool isFocusable() const { return focusable_; }
+    /// A cover over the screen while it is shown (a loading picture, a dialog's dim): the focus ring
+    /// reaches nothing drawn under it, and highlights nothing there.
+    void setCoversFocus(bool covers) { coversFocus_ = covers; }
+    bool coversFocus() const { return coversFocus_; }
+    /// Where the focus ring starts on a screen it comes to afresh (else on the biggest widget).
+    void setFocusStart(bool start) { focusStart_ = start; }
+    bool isFocusStart() const { return focusStart_; }
     /// Opacity 0..255; children draw with the product of their own and their ancestors' opacity.
     void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
     std::uint8_t getOpacity() const { return opacity_; }
@@ -218,6 +225,8 @@ private:
     float rotation_ = 0.0f;
     bool visible_ = true;
     bool focusable_ = false;
+    bool coversFocus_ = false;
+    bool focusStart_ = false;
     bool ignoreAnchor_ = false;
     bool running_ = false;
     std::uint8_t opacity_ = 255;

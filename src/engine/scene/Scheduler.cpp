@@ -80,11 +80,11 @@ void Scheduler::unscheduleUpdate(Node* node) {
 void Scheduler::schedule(Node* node, std::function<void(float)> callback, double interval, bool once,
                          const std::string& key) {
     if (!callback) {
-        log("engine", "schedule '%s' without a call-back ignored", key.c_str());
+        warn("engine", "schedule '%s' without a call-back ignored", key.c_str());
         return;
     }
     if (!(interval >= 0.0) || !std::isfinite(interval)) {
-        log("engine", "schedule '%s': bad interval, using 0", key.c_str());
+        warn("engine", "schedule '%s': bad interval, using 0", key.c_str());
         interval = 0.0;
     }
     if (node->timerCount_ > 0)
@@ -169,7 +169,7 @@ void Scheduler::forget(Node* node) {
 
 void Scheduler::tick(float dt) {
     if (ticking_) {
-        log("engine", "nested scheduler tick ignored");
+        warn("engine", "nested scheduler tick ignored");
         return;
     }
     ticking_ = true;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #ifndef __EMSCRIPTEN__
@@ -252,18 +254,97 @@ bool syncPath(const std::string& path, int kind) {
     return ok;
 }
 
-// Builds an empty store beside `file` and renames it into place, so `file` never exists half-made.
-bool createFresh(const std::string& file, std::string& error) {
-    const std::string scratch = file + ".new";
-    removeWithSidecars(scratch);
-    // Made here rather than by SQLite so that it is the owner's alone from its first byte.
-    const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = std::strerror(errno);
+// A fresh store is built under a name of its own, "settings.db.new-XXXXXX", locked while it is
+// built, so that two games starting together on a new folder never build into the same file nor
+// take the other's for a leftover of a creation cut short.
+constexpr const char* kScratchPrefix = ".new";
+// A scratch file is a leftover only when nobody holds its lock and it is at least this old: the
+// age covers the instant between its creation and its lock.
+constexpr std::time_t kLeftoverSeconds = 10;
+
+bool isSidecarName(const std::string& name) {
+    for (const char* sidecar : kSidecars)
+        if (name.size() > std::strlen(sidecar) && name.ends_with(sidecar)) return true;
+    return false;
+}
+
+// Removes what creations that were cut short left in `dir` (their scratch files and journals),
+// and nothing another process is still building.
+void removeLeftoverScratch(const std::string& dir) {
+    const std::string prefix = std::string(kFileName) + kScratchPrefix;
+    std::error_code ec;
+    std::vector<std::string> scratch, sidecars;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix)) (isSidecarName(name) ? sidecars : scratch).push_back(it->path().string());
+    }
+    const std::time_t now = std::time(nullptr);
+    auto old = [&](const struct stat& st) { return now - st.st_mtime >= kLeftoverSeconds; };
+    for (const std::string& path : scratch) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        bool leftover = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && old(st);
+#ifndef __EMSCRIPTEN__
+        leftover = leftover && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+#endif
+        if (leftover) removeWithSidecars(path);
+        ::close(fd);
+    }
+    // Journals outlive their scratch file only when its creation was cut short.
+    for (const std::string& path : sidecars) {
+        struct stat st;
+        std::string base = path;
+        for (const char* sidecar : kSidecars)
+            if (base.ends_with(sidecar)) base.resize(base.size() - std::strlen(sidecar));
+        if (!present(base) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && old(st))
+            std::remove(path.c_str());
+    }
+}
+
+// Puts `from` in place as `to` unless something is there already: the first of two games to
+// finish its fresh store wins, and the other opens that one rather than replacing it (with the
+// values the first may already have set in it). False with errno EEXIST when `to` was taken.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    // A file system without the flag: a hard link cannot replace either.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+#endif
+    // Neither (the browser's file system, some FUSE ones): there the game runs once at a time.
+    if (present(to)) {
+        errno = EEXIST;
         return false;
     }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// How a fresh store came out.
+enum class Fresh { Made, TakenFirst, Failed };
+
+// Builds an empty store beside `file` and puts it in place, so `file` never exists half-made.
+Fresh createFresh(const std::string& file, std::string& error) {
+    std::string scratch = file + kScratchPrefix + "-XXXXXX";
+    // Made here rather than by SQLite so that it is the owner's alone from its first byte.
+    const int fd = ::mkostemp(scratch.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return Fresh::Failed;
+    }
     ::fchmod(fd, 0600);
-    ::close(fd);
+#ifndef __EMSCRIPTEN__
+    // Held until the file is in place or thrown away; SQLite's own locks are of another kind.
+    ::flock(fd, LOCK_EX);
+#endif
+    struct Hold {
+        int fd;
+        ~Hold() { ::close(fd); }
+    } hold{fd};
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
@@ -297,17 +378,36 @@ bool createFresh(const std::string& file, std::string& error) {
         rc = SQLITE_IOERR;
         error = std::string("cannot sync: ") + std::strerror(errno);
     }
-    if (rc == SQLITE_OK && std::rename(scratch.c_str(), file.c_str()) != 0) {
+    bool taken = false;
+    if (rc == SQLITE_OK && !renameNoReplace(scratch, file)) {
+        taken = errno == EEXIST;
         rc = SQLITE_IOERR;
         error = std::strerror(errno);
     }
     if (rc != SQLITE_OK) {
         removeWithSidecars(scratch);
-        return false;
+        return taken ? Fresh::TakenFirst : Fresh::Failed;
     }
     syncPath(fs::path(file).parent_path().string(), O_DIRECTORY);
-    return true;
+    return Fresh::Made;
 }
+
+#ifndef __EMSCRIPTEN__
+// Why the data folder, or a file of the store in it, is not the player's own to keep a child's
+// progress in ("" when it is): another user's, or (a folder) open to changes by others, who could
+// then read, swap or plant the file. Absent paths are fine: the store makes them itself.
+std::string notPrivate(const std::string& path, bool folder) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return "";
+    if (st.st_uid != ::geteuid()) return "belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    if (folder && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        return std::string("can be changed by other users (mode ") + mode + ")";
+    }
+    return "";
+}
+#endif
 
 // Percent-encodes a path for a "file:" URI.
 std::string fileUri(const std::string& path) {
@@ -333,19 +433,33 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     std::unique_ptr<SettingsStore> store(new SettingsStore);
     std::string folderError;
     if (!makeFolder(dir, folderError)) {
-        log(kTag, "settings store cannot create folder %s (%s); keeping settings in memory only", dir.c_str(),
+        warn(kTag, "settings store cannot create folder %s (%s); keeping settings in memory only", dir.c_str(),
             folderError.c_str());
         return store;
     }
     const std::string file = (fs::path(dir) / kFileName).string();
-    removeWithSidecars(file + ".new");  // scratch of a creation that was cut short
+#ifndef __EMSCRIPTEN__
+    // A child's progress is not kept where another user can read or change it, nor read from there.
+    if (const std::string why = notPrivate(dir, true); !why.empty()) {
+        warn(kTag, "settings store folder %s %s; not using it, keeping settings in memory only", dir.c_str(),
+            why.c_str());
+        return store;
+    }
+    for (const std::string& path : {file, file + "-wal", file + "-shm", file + "-journal"})
+        if (const std::string why = notPrivate(path, false); !why.empty()) {
+            warn(kTag, "settings store %s %s; left alone, keeping settings in memory only, starting with defaults",
+                path.c_str(), why.c_str());
+            return store;
+        }
+#endif
+    removeLeftoverScratch(dir);
 
     // Anything but a regular file is left alone and never opened in a way that could block.
     for (const std::string& path : {file, file + "-wal", file + "-shm", file + "-journal"}) {
         const std::string kind = oddKind(path);
         if (kind.empty()) continue;
         const bool kept = path != file && checkHeader(file).kind == Verdict::MayBeOurs && store->loadReadOnly(file);
-        log(kTag, "settings store %s is %s, not a regular file; left alone, %s, changes are kept in memory only",
+        warn(kTag, "settings store %s is %s, not a regular file; left alone, %s, changes are kept in memory only",
             path.c_str(), kind.c_str(), kept ? "using the values in settings.db" : "starting with defaults");
         return store;
     }
@@ -356,7 +470,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
         Attach result = Attach::Damaged;
         const Verdict verdict = checkHeader(file);
         if (verdict.kind == Verdict::OutOfReach) {
-            log(kTag, "settings store %s cannot be read (%s); left where it is, keeping settings in memory only, "
+            warn(kTag, "settings store %s cannot be read (%s); left where it is, keeping settings in memory only, "
                 "starting with defaults", file.c_str(), verdict.reason.c_str());
             return store;
         }
@@ -365,17 +479,21 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
         } else {
             closeUp(file);
             result = store->attach(file, reason);
-            if (result == Attach::Ok) return store;
+            if (result == Attach::Ok) {
+                if (!store->oddRowsNote_.empty())
+                    warn(kTag, "settings store %s has %s", file.c_str(), store->oddRowsNote_.c_str());
+                return store;
+            }
         }
         if (result == Attach::Unusable) {
             const bool kept = store->loadReadOnly(file);
-            log(kTag, "settings store %s cannot be used (%s); %s, changes are kept in memory only", file.c_str(),
+            warn(kTag, "settings store %s cannot be used (%s); %s, changes are kept in memory only", file.c_str(),
                 reason.c_str(), kept ? "using the values it holds" : "starting with defaults");
             return store;
         }
         std::string aside, error;
         if (!moveAside(file, aside, error)) {
-            log(kTag, "settings store %s is damaged (%s) and cannot be moved aside (%s); keeping settings in memory only",
+            warn(kTag, "settings store %s is damaged (%s) and cannot be moved aside (%s); keeping settings in memory only",
                 file.c_str(), reason.c_str(), error.c_str());
             return store;
         }
@@ -383,10 +501,11 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     } else {
         bool stray = false;
         for (const char* sidecar : kSidecars) stray = stray || present(file + sidecar);
-        if (stray) {
+        // Journals that came with a settings.db another start has just put in place are its own.
+        if (stray && !present(file)) {
             std::string aside, error;
             if (!moveAside(file, aside, error)) {
-                log(kTag, "settings store %s has journal files without its database that cannot be moved aside (%s); "
+                warn(kTag, "settings store %s has journal files without its database that cannot be moved aside (%s); "
                     "keeping settings in memory only", file.c_str(), error.c_str());
                 return store;
             }
@@ -396,19 +515,22 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     }
 
     std::string error;
-    if (!createFresh(file, error)) {
-        log(kTag, "%s%scannot create %s (%s); keeping settings in memory only", note.c_str(), note.empty() ? "settings store " : ", and ",
+    const Fresh made = createFresh(file, error);
+    if (made == Fresh::Failed) {
+        warn(kTag, "%s%scannot create %s (%s); keeping settings in memory only", note.c_str(), note.empty() ? "settings store " : ", and ",
             file.c_str(), error.c_str());
         return store;
     }
+    // Another start of the game made the file first: this one opens that file and shares it.
     std::string reason;
-    if (store->attach(file, reason) != Attach::Ok) {
+    if (made == Fresh::TakenFirst && checkHeader(file).kind != Verdict::MayBeOurs) reason = "it is not whole";
+    if (!reason.empty() || store->attach(file, reason) != Attach::Ok) {
         store->values_.clear();
-        log(kTag, "%s%scannot use the fresh %s (%s); keeping settings in memory only", note.c_str(),
+        warn(kTag, "%s%scannot use the fresh %s (%s); keeping settings in memory only", note.c_str(),
             note.empty() ? "settings store " : ", and ", file.c_str(), reason.c_str());
         return store;
     }
-    if (!note.empty()) log(kTag, "%s, starting with defaults", note.c_str());
+    if (!note.empty()) warn(kTag, "%s, starting with defaults", note.c_str());
     return store;
 }
 
@@ -453,33 +575,42 @@ bool SettingsStore::loadRows(sqlite3* db, std::string& reason, int& rc) {
                                              : std::string(sqlite3_errmsg(db));
         return false;
     }
+    // A row this code would not have written (a value of another type, an unknown type code) is
+    // one value gone wrong, not a file gone wrong: it reads as absent and the next set of its key
+    // writes over it. Only what SQLite itself cannot read moves the file aside.
+    long oddRows = 0;
+    std::string firstOdd;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         std::string key = keyText ? std::string(keyText, sqlite3_column_bytes(stmt, 0)) : std::string();
-        std::string quoted = "row \"";
-        for (unsigned char c : key.substr(0, 64)) quoted += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-        quoted += key.size() > 64 ? "...\"" : "\"";
+        std::string why;
         if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER ||
             sqlite3_column_type(stmt, 2) != SQLITE_INTEGER) {
-            reason = quoted + " is not a key with an integer type and value";
+            why = "is not a key with an integer type and value";
         } else {
             const sqlite3_int64 type = sqlite3_column_int64(stmt, 1);
             const sqlite3_int64 value = sqlite3_column_int64(stmt, 2);
             if (type != kTypeBool && type != kTypeInt)
-                reason = quoted + " has unknown type " + std::to_string(type);
+                why = "has unknown type " + std::to_string(type);
             else if (value < INT_MIN || value > INT_MAX || (type == kTypeBool && value != 0 && value != 1))
-                reason = quoted + " has out-of-range value " + std::to_string(value);
+                why = "has out-of-range value " + std::to_string(value);
             else
                 values_[std::move(key)] = {type == kTypeBool ? Type::Bool : Type::Int, static_cast<int>(value)};
         }
-        if (!reason.empty()) {
-            rc = SQLITE_CORRUPT;
-            break;
+        if (why.empty()) continue;
+        if (oddRows++ == 0) {
+            firstOdd = "row \"";
+            for (unsigned char c : key.substr(0, 64)) firstOdd += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+            firstOdd += (key.size() > 64 ? "...\" " : "\" ") + why;
         }
     }
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    if (rc != SQLITE_OK && reason.empty()) reason = sqlite3_errmsg(db);
+    if (rc != SQLITE_OK) reason = sqlite3_errmsg(db);
     sqlite3_finalize(stmt);
+    if (rc == SQLITE_OK && oddRows > 0)
+        oddRowsNote_ = std::to_string(oddRows) + (oddRows == 1 ? " row" : " rows") + " the game cannot read (" +
+                       firstOdd + "); " + (oddRows == 1 ? "it reads" : "they read") +
+                       " as absent until set again";
     return rc == SQLITE_OK;
 }
 
@@ -529,9 +660,12 @@ public:
         }
         wake_.notify_all();
     }
-    void await() {
+    /// Waits for the folds asked for so far; true when one was still to finish.
+    bool await() {
         std::unique_lock<std::mutex> hold(lock_);
+        const bool busy = done_ != requested_;
         doneWake_.wait(hold, [&] { return done_ == requested_; });
+        return busy;
     }
     long folds() const { return folds_.load(std::memory_order_relaxed); }
 
@@ -591,7 +725,7 @@ class SettingsStore::LogFolder {
 public:
     static std::unique_ptr<LogFolder> start(const std::string&) { return nullptr; }
     void request() {}
-    void await() {}
+    bool await() { return false; }
     long folds() const { return 0; }
 };
 #endif
@@ -608,7 +742,7 @@ SettingsStore::~SettingsStore() {
     if (db_ && !unsaved_.empty()) {
         saveUnsaved(true);
         if (!unsaved_.empty())
-            log(kTag, "settings store %s closes with %zu unsaved changes (%s); they are lost", path_.c_str(),
+            warn(kTag, "settings store %s closes with %zu unsaved changes (%s); they are lost", path_.c_str(),
                 unsaved_.size(), lastError_.c_str());
     }
     closeDb();
@@ -664,8 +798,10 @@ bool SettingsStore::foldLog(bool always) {
     constexpr auto kFoldRetry = std::chrono::seconds(1);
     const auto now = std::chrono::steady_clock::now();
     if (!always && foldFailedAt_ && now - *foldFailedAt_ < kFoldRetry) return false;
-    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
-        foldFailedAt_ = now;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        // Only a fold that found no room waits a second; one that found the log in use is tried at the next set.
+        if ((rc & 0xff) != SQLITE_BUSY) foldFailedAt_ = now;
         return false;
     }
     foldFailedAt_.reset();
@@ -715,16 +851,20 @@ void SettingsStore::saveUnsaved(bool foldAlways) {
     // A failed write is most often the log having taken the last free space: folded back into
     // the file and cut to nothing, it gives that space back for the retry.
     int rc = writeUnsaved();
-    if (rc != SQLITE_OK && foldLog(foldAlways)) rc = writeUnsaved();
+    // A fold on the store's thread holds the log, so this thread's fold could not run meanwhile:
+    // once it is done, the room it gave back is tried at once, then a fold of this thread's own.
+    const bool waited = rc != SQLITE_OK && folder_ && folder_->await();
+    if (waited) rc = writeUnsaved();
+    if (rc != SQLITE_OK && foldLog(foldAlways || waited)) rc = writeUnsaved();
     if (rc != SQLITE_OK) {
         if (!saveFailing_)
-            log(kTag, "settings store %s cannot save (%s); keeping changes in memory and retrying on the next change",
+            warn(kTag, "settings store %s cannot save (%s); keeping changes in memory and retrying on the next change",
                 path_.c_str(), lastError_.c_str());
         saveFailing_ = true;
         return;
     }
     unsaved_.clear();
-    if (saveFailing_) log(kTag, "settings store %s saves again; earlier unsaved changes are now written", path_.c_str());
+    if (saveFailing_) warn(kTag, "settings store %s saves again; earlier unsaved changes are now written", path_.c_str());
     saveFailing_ = false;
     if (logFrames_ >= kMaxLogFrames) foldLog(false);
 }
@@ -735,6 +875,8 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
     for (const auto& [key, v] : values_) out.push_back({key, v.type, v.value});
     return out;
 }
+
+std::vector<std::string> SettingsStore::unsaved() const { return {unsaved_.begin(), unsaved_.end()}; }
 
 const std::string& SettingsStore::path() const { return path_; }
 

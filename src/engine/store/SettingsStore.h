@@ -30,19 +30,26 @@
 //
 // Damage at open
 //   A file that cannot be ours or is not whole (zero length, not SQLite, truncated, failing
-//   SQLite's integrity check, foreign application id or version, missing table, a row this
-//   code could not have written) is renamed to "settings.db.damaged-N", N the first free
-//   number, its -wal/-shm/-journal beside it as "settings.db.damaged-N-wal" and so on, so the
+//   SQLite's integrity check, foreign application id or version, missing table) is renamed to
+//   "settings.db.damaged-N", N the first free number, its -wal/-shm/-journal beside it as
+//   "settings.db.damaged-N-wal" and so on, so the
 //   pair can still be opened by hand. Nothing is ever deleted or overwritten. One line is
 //   logged under "store" and the store starts empty.
-//   A fresh file is built as "settings.db.new" and renamed into place, so a crash during
-//   creation leaves no half-made settings.db. A zero-length settings.db can therefore only
+//   A fresh file is built under a name of its own, "settings.db.new-XXXXXX", locked while it is
+//   built, and put in place only if no settings.db has appeared meanwhile, so a crash during
+//   creation leaves no half-made settings.db, and of two games starting together on a new
+//   folder the second opens the file the first put in place. A scratch file is cleared away
+//   only when nobody holds its lock and it is some seconds old, never while another process
+//   builds it. A zero-length settings.db can therefore only
 //   come from outside (a file system that lost the data, a tool); it holds nothing, but it is
 //   still moved aside and logged like any other damage rather than silently reused.
 //   Journal files found without their settings.db are moved aside too: replaying a stray log
 //   into a fresh file would corrupt it.
 //
 // What is not damage
+//   A row this code could not have written (a value of another type, an unknown type code, a
+//   bool that is neither 0 nor 1) is one value gone wrong: it reads as absent, one line names
+//   it, and the next set of its key writes over it. Every other value stays in play.
 //   Only the bytes make a file damaged. A settings.db that cannot be read (permissions, an
 //   I/O error) is left where it is: the store runs in memory with defaults and logs one line,
 //   so the progress is still there once the file can be read again.
@@ -55,13 +62,19 @@
 //   written, the store keeps working in memory only (keeping what it could read) and logs
 //   that once. A failing set (disk full, I/O error) first folds the write-ahead log back into
 //   the file and cuts it to nothing, which gives back the room the log took, and retries.
-//   If that cannot help either, the value stays in memory, one line is logged, every later
-//   set retries the unsaved keys too, and closing the store makes a last attempt.
+//   A set that fails while the store's own thread folds the log (which keeps this thread from
+//   folding it) waits for that fold and tries again at once.
+//   If that cannot help either, the value stays in memory (unsaved() lists it), one line is
+//   logged, every later set retries the unsaved keys too, and closing the store makes a last
+//   attempt.
 //
 // Who may read it
 //   The data folders the store creates are the owner's alone (0700) and so are the file and
 //   its journals (0600), whatever the umask; a file left more open by an older build is
-//   closed up when opened.
+//   closed up when opened. A data folder, settings.db or journal that belongs to another user,
+//   or a data folder its group or others may write to, is not used: one line is logged and the
+//   store runs in memory with defaults, reading nothing from there (not in the browser, whose
+//   file system has no users).
 //
 // One store serves one thread; open one store per file.
 
@@ -90,7 +103,8 @@ public:
         bool operator==(const Entry&) const = default;
     };
 
-    /// Opens or creates the store file "settings.db" inside `dir` (created 0700 with parents if missing).
+    /// Opens or creates the store file "settings.db" inside `dir` (created 0700 with parents if missing);
+    /// a folder or file that is not the player's own is refused (memory only, one line).
     /// Never fails and never blocks: a damaged file is moved aside, one clear line is logged under tag "store", and the store starts empty.
     /// A file that cannot be read or is not a regular file is left alone; the store runs in memory and logs one line.
     /// If even the fresh file cannot be created (read-only dir), the store keeps working in memory only and logs that once.
@@ -133,6 +147,10 @@ public:
 
     /// Every stored key, sorted by key.
     std::vector<Entry> entries() const;
+    /// The keys whose latest value is held in memory only because writing it to the file failed
+    /// (a full disk, an I/O error), sorted; they are retried at every set and at close. Empty for
+    /// a store with no file behind it (path() is "").
+    std::vector<std::string> unsaved() const;
     /// The file in use ("" when memory-only).
     const std::string& path() const;
 
@@ -167,6 +185,7 @@ private:
     std::unique_ptr<LogFolder> folder_;  // the thread that folds the log, from the first checkpoint()
     bool folderFailed_ = false;          // it could not be started: checkpoint() folds on the spot
     std::optional<std::chrono::steady_clock::time_point> foldFailedAt_;
+    std::string oddRowsNote_;  // rows of the file that read as absent, said once at open
 };
 
 /// The desktop data folder: $XDG_DATA_HOME/critterdrive, else $HOME/.local/share/critterdrive.

@@ -19,6 +19,9 @@ constexpr float kScrollSeconds = 0.2f;
 // Sideways distance counts this much more than distance ahead when picking the next widget,
 // so "right" prefers the neighbour on the same row over a nearer one on the next row.
 constexpr float kSidewaysWeight = 2.0f;
+// A widget counts as lying in a direction while it is at most this many times as far to the side
+// as ahead (about 56 degrees either side).
+constexpr float kWidestTurn = 1.5f;
 
 bool isPressable(const Node* node) {
     if (const auto* item = dynamic_cast<const MenuItem*>(node)) {
@@ -44,13 +47,14 @@ Rect boxOf(const Rect& local, const AffineTransform& t) {
 
 Vec2 centreOf(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
 
-// Children before their parent when their z-order is negative, as drawing goes.
+// Children before their parent when their z-order is negative, as drawing goes: the pressable
+// widgets and the covers over the screen.
 void collect(Node* node, std::vector<Node*>& out) {
     if (!node->isVisible()) return;
     const auto& children = node->getChildren();
     std::size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i], out);
-    if (isPressable(node)) out.push_back(node);
+    if (isPressable(node) || node->coversFocus()) out.push_back(node);
     for (; i < children.size(); ++i) collect(children[i], out);
 }
 
@@ -102,11 +106,12 @@ std::vector<Node*> FocusRing::reachable() {
     const Rect screen(0, 0, visible.width, visible.height);
     std::vector<Node*> out;
     for (std::size_t i = 0; i < found.size(); ++i) {
-        if (!found[i]->isRunning() || !onScreen(found[i], screen)) continue;
+        if (found[i]->coversFocus() || !found[i]->isRunning() || !onScreen(found[i], screen)) continue;
         const Vec2 centre = centreOf(screenBox(found[i]));
         bool covered = false;
         for (std::size_t j = i + 1; j < found.size() && !covered; ++j)
-            covered = screenBox(found[j]).containsPoint(centre) && onScreen(found[j], screen);
+            covered = screenBox(found[j]).containsPoint(centre) && onScreen(found[j], screen) &&
+                      (found[j]->coversFocus() || isPressable(found[j]));
         if (!covered) out.push_back(found[i]);
     }
     return out;
@@ -128,7 +133,13 @@ bool FocusRing::refocus() {
     if (focused_ && std::find(all.begin(), all.end(), focused_.get()) != all.end()) return true;
     focused_.reset();
     if (all.empty()) return false;
-    // A fresh screen starts on its biggest widget (its main button), the one nearer the middle of equals.
+    // A fresh screen starts on the widget it names, else on its biggest (its main button), the
+    // one nearer the middle of equals.
+    for (Node* node : all)
+        if (node->isFocusStart()) {
+            focus(node);
+            return true;
+        }
     const Size visible = Stage::visibleSize();
     const Vec2 middle(visible.width * 0.5f, visible.height * 0.5f);
     Node* best = nullptr;
@@ -158,8 +169,10 @@ void FocusRing::move(const Vec2& direction) {
         if (node == focused_.get()) continue;
         const Vec2 to = centreOf(screenBox(node)) - from;
         const float ahead = to.x * direction.x + to.y * direction.y;
-        if (ahead < 1.0f) continue;
-        const float score = ahead + kSidewaysWeight * std::fabs(to.x * direction.y - to.y * direction.x);
+        const float sideways = std::fabs(to.x * direction.y - to.y * direction.x);
+        // Only what lies that way: a widget far to the side of a small step down is not "down".
+        if (ahead < 1.0f || sideways > kWidestTurn * ahead) continue;
+        const float score = ahead + kSidewaysWeight * sideways;
         if (score < bestScore) {
             bestScore = score;
             best = node;
@@ -201,8 +214,20 @@ void FocusRing::handle(PadButton button, bool pressed) {
 }
 
 void FocusRing::draw(RenderQueue& queue) {
-    if (!active_ || blocked()) return;
-    if (!focused_ || !focused_->isRunning() || !isPressable(focused_.get())) {
+    if (blocked()) {
+        // A screen drove with the pad (the race): what shows next (the level-complete panel, the
+        // screen it leaves for) waits for a fresh press, so the A of a jump presses nothing there.
+        if (active_) {
+            active_ = false;
+            focused_.reset();
+        }
+        return;
+    }
+    if (!active_) return;
+    const std::vector<Node*> all = reachable();
+    if (std::find(all.begin(), all.end(), focused_.get()) == all.end()) {
+        // Under a cover (the loading picture, a dialog's dim) the widget keeps the focus unseen.
+        if (focused_ && focused_->isRunning() && isPressable(focused_.get())) return;
         if (!refocus()) return;
     }
     const Rect box = screenBox(focused_.get());

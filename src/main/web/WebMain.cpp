@@ -83,7 +83,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 EM_BOOL onContextLost(int, const void*, void*) {
     gContextLost = true;
-    eng::log("web", "the WebGL context was lost; waiting for the browser to give it back");
+    eng::warn("web", "the WebGL context was lost; waiting for the browser to give it back");
     EM_ASM({ if (Module.critterdriveContextLost) Module.critterdriveContextLost(true); });
     return EM_TRUE;  // asks the browser to restore it
 }
@@ -129,7 +129,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* critterdrive_web_state() {
               : "false")
       << ", \"background\": " << (gPlatform && gPlatform->isInBackground() ? "true" : "false")
       << ", \"endFlagStaus\": "
-      << (endFlagStaus ? "true" : "false") << ", \"LevelNumber\": " << LevelNumber << ", \"store\": {";
+      << (endFlagStaus ? "true" : "false") << ", \"LevelNumber\": " << LevelNumber << ", \"AlertIndex\": " << AlertIndex
+      << ", \"paused\": " << (director->isPaused() ? "true" : "false") << ", \"store\": {";
     bool first = true;
     for (const auto& entry : eng::UserDefault::getInstance()->store().entries()) {
         s << (first ? "" : ", ") << quoted(entry.key) << ": " << entry.value;
@@ -189,6 +190,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void critterdrive_web_uncap(int uncapped) {
 int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     const char* refused = nullptr;  // why the browser gave no storage, when it gave none
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) verbose = verbose || std::string(argv[i]) == "--verbose";
+    // The console shows warnings and errors only unless the page asks for the whole log (?verbose).
+    if (!verbose) eng::setLogVerbose(false);
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed") seed = std::strtoull(argv[++i], nullptr, 10);
@@ -199,7 +204,7 @@ int main(int argc, char** argv) {
     ::chdir("/");
     installDesktopActivityStandIn(EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0);
     eng::UserDefault::getInstance()->openAt(kDataDir);
-    if (refused) eng::log("store", "the browser refused its storage (%s): progress lasts until the page closes", refused);
+    if (refused) eng::warn("store", "the browser refused its storage (%s): progress lasts until the page closes", refused);
     gStored = eng::UserDefault::getInstance()->store().entries();
 
     eng::SdlPlatform::Options options;
@@ -215,6 +220,7 @@ int main(int argc, char** argv) {
     options.virtualFingers = drivingButtons;
     options.fallbackTitle = kViewName;
     gPlatform = std::make_unique<eng::SdlPlatform>(options);
+    eng::Director::getInstance()->setCanEnd(false);
     if (!gPlatform->launch(*critterdrive_app_init(nullptr, nullptr))) {
         EM_ASM({ if (Module.critterdriveFailed) Module.critterdriveFailed(UTF8ToString($0)); },
                gPlatform->lastError().c_str());

@@ -50,6 +50,8 @@ public:
     std::vector<float> dts;
     int backgrounds = 0, foregrounds = 0;
     std::function<void(std::size_t frame)> onFrame;
+    /// The screen drives with pedals (it listens to the pad, as the race's controls do).
+    EventListenerPad* pedals = nullptr;
 
     void initGLContextAttrs() override { GLView::setGLContextAttrs(attrs); }
     bool applicationDidFinishLaunching() override {
@@ -70,6 +72,9 @@ public:
         auto* keys = EventListenerKeyboard::create();
         keys->onKeyReleased = [this](KeyCode key, Event*) { released.push_back(key); };
         director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+        pedals = EventListenerPad::create();
+        pedals->onPadPressed = [](PadButton, Event*) { return true; };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(pedals, scene);
         auto* clock = createAndInit<ClockNode>();
         clock->tick = [this](float dt) {
             dts.push_back(dt);
@@ -180,13 +185,14 @@ using K = Event::Kind;
 
 }  // namespace
 
-TEST_F(SdlPlatformTest, OpensTheWindowTheGameNamesWithAnEs2ContextOfTheAttributesItAskedFor) {
+TEST_F(SdlPlatformTest, OpensATitledWindowWithAnEs2ContextOfTheAttributesTheGameAskedFor) {
     app.attrs.stencilBits = 0;
     app.attrs.depthBits = 0;
     start(Size(1024, 768));
     SDL_Window* window = platform->window();
     ASSERT_NE(window, nullptr);
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "Car Game");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Critterdrive") << "the window's title, not the view's name";
+    EXPECT_EQ(Director::getInstance()->getOpenGLView()->getName(), "Car Game");
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     EXPECT_EQ(w, 1024);
@@ -270,20 +276,18 @@ TEST_F(SdlPlatformTest, TouchscreenFingersAreFingersOfTheirOwnBesideTheMouseInVi
     EXPECT_EQ(platform->input().touchFingersDown(), 0u);
 }
 
-TEST_F(SdlPlatformTest, KeysArriveAsTheGamesKeyCodesWithEscAndBackspaceAsTheBackKey) {
+TEST_F(SdlPlatformTest, OnlyTheBackKeysReachTheGamesKeyListenersAsTheBackKey) {
     start(Size(400, 300));
-    const std::pair<SDL_Keycode, KeyCode> cases[] = {{SDLK_ESCAPE, KeyCode::Back},
-                                                     {SDLK_BACKSPACE, KeyCode::Back},
-                                                     {SDLK_RETURN, KeyCode::Enter},
-                                                     {SDLK_RIGHT, KeyCode::Right},  // no driving positions given
-                                                     {SDLK_q, KeyCode::Other}};
-    for (auto [sym, code] : cases) {
+    const std::pair<SDL_Keycode, bool> cases[] = {{SDLK_ESCAPE, true}, {SDLK_BACKSPACE, true}, {SDLK_AC_BACK, true},
+                                                  {SDLK_RETURN, false}, {SDLK_RIGHT, false}, {SDLK_k, false},
+                                                  {SDLK_LSHIFT, false}, {SDLK_LALT, false}, {SDLK_F1, false}};
+    for (auto [sym, back] : cases) {
         app.released.clear();
         pushKey(SDL_KEYDOWN, sym);
         pushKey(SDL_KEYUP, sym);
         frames(1);
-        ASSERT_EQ(app.released.size(), 1u) << SDL_GetKeyName(sym);
-        EXPECT_EQ(app.released[0], code) << SDL_GetKeyName(sym);
+        EXPECT_EQ(app.released, back ? std::vector<KeyCode>{KeyCode::Back} : std::vector<KeyCode>{})
+            << SDL_GetKeyName(sym);
     }
     EXPECT_TRUE(app.touches.empty());
 }
@@ -331,6 +335,16 @@ TEST_F(SdlPlatformTest, DrivingKeysHoldAndTapTheGamesButtonsAsFingersOfTheirOwn)
     frames(2);
     EXPECT_EQ(app.touches.size(), 6u) << "Up taps jump too";
     EXPECT_TRUE(app.released.empty()) << "driving keys never arrive as key releases";
+
+    app.touches.clear();
+    app.pedals->setEnabled(false);  // a menu: no screen drives
+    for (SDL_Keycode sym : {SDLK_RIGHT, SDLK_LEFT, SDLK_SPACE}) {
+        pushKey(SDL_KEYDOWN, sym);
+        pushKey(SDL_KEYUP, sym);
+    }
+    frames(2);
+    EXPECT_TRUE(app.touches.empty()) << "where no screen drives, the keys press nothing where the pedals would be";
+    EXPECT_TRUE(app.released.empty());
 }
 
 TEST_F(SdlPlatformTest, MessageBoxShowsOverTheGameTakesClicksAndGoesOnOk) {

@@ -221,18 +221,20 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullscreenWithoutTheGameHearingTheKeys
     ASSERT_FALSE(placements.empty());
     EXPECT_EQ(placements.back(), (WindowPlacement{640, 360, true})) << "the windowed size is kept while fullscreen";
 
+    push(key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT));
     push(key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
     push(key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT));
+    push(key(SDL_KEYUP, SDLK_LALT));
     frames(1);
     EXPECT_FALSE(platform->isFullscreen());
     EXPECT_EQ(placements.back(), (WindowPlacement{640, 360, false}));
-    EXPECT_TRUE(app.keys.empty()) << "the toggle keys are the window's, not the game's";
+    EXPECT_TRUE(app.keys.empty()) << "the toggle keys are the window's, and the Alt let go after it is no back key";
 
     push(key(SDL_KEYDOWN, SDLK_RETURN));
     push(key(SDL_KEYUP, SDLK_RETURN));
     frames(1);
-    EXPECT_FALSE(platform->isFullscreen()) << "Enter alone is the game's";
-    EXPECT_EQ(app.keys, std::vector<KeyCode>{KeyCode::Enter});
+    EXPECT_FALSE(platform->isFullscreen()) << "Enter alone is no toggle";
+    EXPECT_TRUE(app.keys.empty()) << "nor the back key";
 }
 
 TEST_F(SdlWindowTest, AWindowRememberedFullscreenOpensFullscreen) {

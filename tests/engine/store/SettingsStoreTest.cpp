@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -268,17 +272,6 @@ const DamageCase kDamageCases[] = {
          rawSql(f, "PRAGMA application_id=1129464918; PRAGMA user_version=1; CREATE TABLE other(x);");
      },
      "no settings table"},
-    {"RowOfUnknownType", [](auto& d, auto& f) { makeStore(d, 5), rawSql(f, "UPDATE settings SET type=7 WHERE value=3;"); },
-     "unknown type 7"},
-    {"BoolRowOutOfRange",
-     [](auto& d, auto& f) {
-         {
-             auto s = SettingsStore::open(d);
-             s->setBool("sound", true);
-         }
-         rawSql(f, "UPDATE settings SET value=2;");
-     },
-     "out-of-range value 2"},
 };
 
 class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
@@ -315,6 +308,53 @@ TEST_P(DamagedStoreTest, IsMovedAsideIntactLoggedOnceAndReplacedByAWorkingStore)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One value the game cannot read is not a damaged file: it reads as absent, the rest stays in play,
+// and the next set of that key writes over it.
+TEST_F(StoreTest, ARowOfAnotherTypeReadsAsAbsentAndIsWrittenOverByTheNextSet) {
+    struct Case {
+        const char* sql;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"UPDATE settings SET value='wide' WHERE key='WindowWidth';", "is not a key with an integer type and value"},
+        {"UPDATE settings SET type=7 WHERE key='WindowWidth';", "unknown type 7"},
+        {"UPDATE settings SET type=1, value=2 WHERE key='WindowWidth';", "out-of-range value 2"},
+        {"UPDATE settings SET value=x'00ff' WHERE key='WindowWidth';", "is not a key with an integer type and value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        fs::remove_all(dir / "data");
+        const std::string data = dir / "data", dataFile = data + "/settings.db";
+        {
+            auto store = SettingsStore::open(data);
+            store->setInt("PhoneCoinValue", 4321);
+            store->setInt("WindowWidth", 1280);
+            store->setBool("THEME1_Level1", true);
+        }
+        rawSql(dataFile, c.sql);
+        eng::clearLogLines();
+        {
+            auto store = SettingsStore::open(data);
+            EXPECT_EQ(store->path(), dataFile);
+            EXPECT_FALSE(store->has("WindowWidth"));
+            EXPECT_EQ(store->getInt("PhoneCoinValue"), 4321);
+            EXPECT_TRUE(store->getBool("THEME1_Level1"));
+            ASSERT_EQ(storeLines().size(), 1u) << joinedLines();
+            EXPECT_NE(storeLines()[0].find("1 row the game cannot read (row \"WindowWidth\" "), std::string::npos)
+                << storeLines()[0];
+            EXPECT_NE(storeLines()[0].find(c.says), std::string::npos) << storeLines()[0];
+            EXPECT_FALSE(fs::exists(data + "/settings.db.damaged-1"));
+            store->setInt("WindowWidth", 1024);
+        }
+        eng::clearLogLines();
+        auto store = SettingsStore::open(data);
+        const std::vector<SettingsStore::Entry> expected = {
+            {"PhoneCoinValue", Type::Int, 4321}, {"THEME1_Level1", Type::Bool, 1}, {"WindowWidth", Type::Int, 1024}};
+        EXPECT_EQ(store->entries(), expected);
+        EXPECT_TRUE(storeLines().empty()) << joinedLines();
+    }
+}
 
 TEST_F(StoreTest, DamagedFileTakesFirstFreeNumberWithItsJournalAndLeavesOlderOnesAlone) {
     writeFile(dir / "settings.db.damaged-1", "older");
@@ -543,13 +583,17 @@ TEST_F(StoreTest, CreationThatCannotWriteGivesAMemoryOnlyStoreAndNoHalfMadeFile)
     EXPECT_EQ(store->getInt("coins"), 2);
 }
 
-// A session of coin pickups, each stored at once as a race does; returns the balance read back
+// A session of coin pickups, each stored at once as a race does, with the log folded on the
+// store's thread after every 300 as going to the background does; returns the balance read back
 // after the store was closed and opened again.
 constexpr int kCoinSets = 1200;
 int coinsKeptAfterReopening(const std::string& dataDir) {
     {
         auto store = SettingsStore::open(dataDir);
-        for (int i = 1; i <= kCoinSets; ++i) store->setInt("PhoneCoinValue", i);
+        for (int i = 1; i <= kCoinSets; ++i) {
+            store->setInt("PhoneCoinValue", i);
+            if (i % 300 == 0) store->checkpoint(SettingsStore::Fold::Always);
+        }
     }
     return SettingsStore::open(dataDir)->getInt("PhoneCoinValue");
 }
@@ -581,6 +625,33 @@ TEST_P(NearlyFullDiskTest, EveryCoinOfASessionIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(Free, NearlyFullDiskTest, ::testing::Values(64L << 10, 1L << 20, 2L << 20),
                          [](const auto& info) { return std::to_string(info.param >> 10) + "KiB"; });
+
+// Going to the background after every 300 coins on a disk with about 300 KiB free: the log is
+// folded on the store's thread while the next coins come, and a coin that finds no room then
+// waits for that fold instead of staying in memory only (a kill would lose it).
+TEST_F(StoreTest, NearlyFullDiskKeepsEverySetOnDiskWhileTheStoresThreadFolds) {
+    const auto skipped = inChild([&] { return storetest::onSmallDisk(dir.path(), 4L << 20); }, [&] {
+        storetest::leaveFree(dir / "filler", 300L << 10);
+        const std::string data = dir / "data";
+        int heldInMemory = 0, sets = 0;
+        {
+            auto store = SettingsStore::open(data);
+            for (int round = 0; round < 40; ++round) {
+                for (int i = 1; i <= 300; ++i, ++sets) {
+                    store->setInt("PhoneCoinValue", sets);
+                    if (!store->unsaved().empty()) ++heldInMemory;
+                }
+                store->checkpoint(SettingsStore::Fold::Always);
+            }
+        }
+        std::printf("[ FIGURE   ] 300 KiB free, folds on the store's thread: %d of %d sets held in memory only\n",
+                    heldInMemory, sets);
+        EXPECT_EQ(heldInMemory, 0);
+        EXPECT_TRUE(storeLines().empty()) << joinedLines();
+        EXPECT_EQ(SettingsStore::open(data)->getInt("PhoneCoinValue"), sets - 1);
+    }, 60);
+    if (skipped) GTEST_SKIP() << *skipped;
+}
 
 // Takes every byte left on the disk that holds `file`.
 void fillDisk(const std::string& file) {
@@ -624,6 +695,132 @@ TEST_F(StoreTest, FullDiskKeepsChangesInMemoryLogsOnceAndWritesThemWhenRoomRetur
         EXPECT_TRUE(storeLines().empty()) << joinedLines();
     });
     if (skipped) GTEST_SKIP() << *skipped;
+}
+
+// ---- two games at once ----
+
+// Two games started together on a folder that does not exist yet (a double click): both create the
+// store at once, one file wins, and the other opens it, so both keep their progress on disk.
+TEST_F(StoreTest, TwoFirstStartsAtOnceShareOneFileAndKeepBothGamesValues) {
+    int lost = 0, inMemory = 0;
+    constexpr int kTries = 40;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const std::string data = dir / ("data" + std::to_string(attempt));
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::fflush(nullptr);
+        pid_t children[2];
+        for (int k = 0; k < 2; ++k) {
+            children[k] = ::fork();
+            if (children[k] == 0) {
+                ::close(go[1]);
+                char byte;
+                (void)!::read(go[0], &byte, 1);  // both start when the parent lets go
+                eng::clearLogLines();
+                auto store = SettingsStore::open(data);
+                store->setInt("game" + std::to_string(k), 1);
+                ::_exit(store->path().empty() ? 3 : storeLines().empty() ? 0 : 4);
+            }
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            inMemory += WEXITSTATUS(status) == 3;
+            EXPECT_NE(WEXITSTATUS(status), 4) << "a start logged a line";
+        }
+        auto store = SettingsStore::open(data);
+        lost += !store->getBool("game0") || !store->getBool("game1");
+        for (const auto& entry : fs::directory_iterator(data))
+            EXPECT_TRUE(entry.path().filename().string().starts_with("settings.db"));
+        EXPECT_FALSE(fs::exists(data + "/settings.db.new")) << "scratch left behind";
+    }
+    std::printf("[ FIGURE   ] %d of %d double first starts lost a game's values; %d of %d starts kept them in memory only\n",
+                lost, kTries, inMemory, 2 * kTries);
+    EXPECT_EQ(lost, 0) << "of " << kTries << " double starts";
+    EXPECT_EQ(inMemory, 0) << "of " << 2 * kTries << " starts";
+}
+
+// A fresh store still being built by another start (its scratch file locked) is never taken for
+// a leftover; one nobody holds and that has lain there a while is cleared away with its journal.
+TEST_F(StoreTest, ScratchOfACreationInProgressIsLeftAloneAndOldLeftoversAreCleared) {
+    const std::string building = file() + ".new-AbC123", legacy = file() + ".new", stale = file() + ".new-old999";
+    std::vector<int> held;
+    for (const std::string& path : {building, legacy}) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        held.push_back(fd);
+    }
+    writeFile(stale, "half made");
+    writeFile(stale + "-journal", "its journal");
+    writeFile(file() + ".new-gone11-journal", "a journal whose scratch is gone");
+    const timeval longAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    for (const std::string& path : {building, legacy, stale, stale + "-journal", file() + ".new-gone11-journal"})
+        ASSERT_EQ(::utimes(path.c_str(), longAgo), 0);
+
+    auto store = SettingsStore::open(dir.path());
+    EXPECT_EQ(store->path(), file());
+    EXPECT_TRUE(storeLines().empty()) << joinedLines();
+    EXPECT_TRUE(fs::exists(building));
+    EXPECT_TRUE(fs::exists(legacy));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(stale + "-journal"));
+    EXPECT_FALSE(fs::exists(file() + ".new-gone11-journal"));
+    for (int fd : held) ::close(fd);
+}
+
+// ---- a folder that is not the player's own ----
+
+// Another user's folder or file, or a folder others may write to, is not where a child's progress
+// goes, nor where it is read from: one line, and the game plays from memory.
+TEST_F(StoreTest, AFolderOrFileThatIsNotThePlayersOwnIsRefused) {
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t other = nobody ? nobody->pw_uid : 65534;
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        std::function<void(const std::string& data)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"folder open to everyone", false, [](auto& d) { ::chmod(d.c_str(), 0777); }, "can be changed by other users (mode 0777)"},
+        {"folder its group may change", false, [](auto& d) { ::chmod(d.c_str(), 0770); }, "can be changed by other users (mode 0770)"},
+        {"another user's folder", true,
+         [&](auto& d) { ASSERT_EQ(::chown(d.c_str(), other, other), 0); },
+         "belongs to another user"},
+        {"another user's file, open to everyone", true,
+         [&](auto& d) {
+             ::chmod((d + "/settings.db").c_str(), 0666);
+             ASSERT_EQ(::chown((d + "/settings.db").c_str(), other, other), 0);
+         },
+         "settings.db belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0) continue;  // only root can hand a file to another user
+        const std::string data = dir / "data";
+        fs::remove_all(data);
+        SettingsStore::open(data)->setInt("PhoneCoinValue", 5);
+        c.make(data);
+        if (HasFatalFailure()) return;
+        const std::string before = readFile(data + "/settings.db");
+        eng::clearLogLines();
+        {
+            auto store = SettingsStore::open(data);
+            EXPECT_EQ(store->path(), "");
+            EXPECT_FALSE(store->has("PhoneCoinValue")) << "read from a file others could have written";
+            store->setInt("PhoneCoinValue", 9);
+            EXPECT_EQ(store->getInt("PhoneCoinValue"), 9);
+            ASSERT_EQ(storeLines().size(), 1u) << joinedLines();
+            EXPECT_NE(storeLines()[0].find(c.says), std::string::npos) << storeLines()[0];
+            EXPECT_NE(storeLines()[0].find("memory only"), std::string::npos) << storeLines()[0];
+        }
+        EXPECT_EQ(readFile(data + "/settings.db"), before);
+        EXPECT_FALSE(fs::exists(data + "/settings.db-wal"));
+    }
 }
 
 // ---- data folder ----

@@ -163,4 +163,16 @@ inline std::string onSmallDisk(const std::string& dir, long bytes) {
     return "";
 }
 
+/// Takes all the room on the disk that holds `filler` but `bytes`, with a file at `filler`.
+inline void leaveFree(const std::string& filler, long bytes) {
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot make " + filler);
+    const std::string block(4096, 'x');
+    off_t size = 0;
+    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += n;
+    const int failed = ::ftruncate(fd, size > bytes ? size - bytes : 0);
+    ::close(fd);
+    if (failed != 0) throw std::runtime_error("cannot shorten " + filler);
+}
+
 }  // namespace storetest

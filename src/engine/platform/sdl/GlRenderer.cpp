@@ -144,7 +144,7 @@ void warnIfRepeatNeedsPowerOfTwo(const Texture2D& t) {
     const TexParams& p = t.getTexParameters();
     if ((p.wrapS == TexWrap::Repeat || p.wrapT == TexWrap::Repeat) &&
         !(powerOfTwo(t.getPixelsWide()) && powerOfTwo(t.getPixelsHigh())))
-        log("render", "%s repeats but is %dx%d, not power-of-two sized (black on ES 2.0 phones)", t.getName().c_str(),
+        warn("render", "%s repeats but is %dx%d, not power-of-two sized (black on ES 2.0 phones)", t.getName().c_str(),
             t.getPixelsWide(), t.getPixelsHigh());
 }
 
@@ -875,7 +875,7 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
         lap(costs_.decodeMs);
         if (!texture->pixelsRGBA() || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
             entry.failed = true;
-            log("render", "cannot decode %s; it is not drawn", texture->getName().c_str());
+            warn("render", "cannot decode %s; it is not drawn", texture->getName().c_str());
             return nullptr;
         }
         measureAlpha(texture->pixelsRGBA(), texture->getPixelsWide(), texture->getPixelsHigh(), entry.opaque,

@@ -136,8 +136,8 @@ SdlAudioBackend::SdlAudioBackend() {
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     open_ = SDL_WasInit(SDL_INIT_AUDIO) && openDevice();
     if (silentFromTheStart) {
-        if (open_) log("audio", "no sound card or sound server; using the dummy driver");
-        else log("audio", "no sound card or sound server, and no dummy driver (%s); sound is off", SDL_GetError());
+        if (open_) warn("audio", "no sound card or sound server; using the dummy driver");
+        else warn("audio", "no sound card or sound server, and no dummy driver (%s); sound is off", SDL_GetError());
     } else if (!open_) {
         const std::string first = SDL_GetError();
         // No sound card: keep the game running on SDL's silent driver.
@@ -146,8 +146,8 @@ SdlAudioBackend::SdlAudioBackend() {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         ownsAudioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         open_ = ownsAudioSubsystem_ && openDevice();
-        if (open_) log("audio", "no audio device (%s); using the dummy driver", first.c_str());
-        else log("audio", "no audio device (%s) and no dummy driver (%s); sound is off", first.c_str(), SDL_GetError());
+        if (open_) warn("audio", "no audio device (%s); using the dummy driver", first.c_str());
+        else warn("audio", "no audio device (%s) and no dummy driver (%s); sound is off", first.c_str(), SDL_GetError());
     }
     if (open_) {
         int frequency = 0, channels = 0;
@@ -190,10 +190,10 @@ void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
     // By stream rather than by name: the mixer then detects the format from the content.
     music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
-        log("audio", "cannot play music %s: %s", full.c_str(), Mix_GetError());
+        warn("audio", "cannot play music %s: %s", full.c_str(), Mix_GetError());
         return;
     }
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) log("audio", "cannot play music %s: %s", full.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) warn("audio", "cannot play music %s: %s", full.c_str(), Mix_GetError());
 }
 
 void SdlAudioBackend::pauseMusic() {
@@ -221,7 +221,7 @@ Mix_Chunk* SdlAudioBackend::chunk(const std::string& path) {
     const std::string full = FileUtils::getInstance()->fullPathFor(path);
     Mix_Chunk* c = Mix_LoadWAV(full.c_str());
     if (!c) {
-        log("audio", "cannot load effect %s: %s", full.c_str(), Mix_GetError());
+        warn("audio", "cannot load effect %s: %s", full.c_str(), Mix_GetError());
         return nullptr;
     }
     chunks_.emplace(path, c);

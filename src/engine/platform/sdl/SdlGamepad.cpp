@@ -73,7 +73,7 @@ bool SdlGamepad::handle(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEADDED: {
             SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which);
             if (!controller) {
-                log("sdl", "a game controller could not be opened: %s", SDL_GetError());
+                warn("sdl", "a game controller could not be opened: %s", SDL_GetError());
                 return true;
             }
             const int id = int(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)));

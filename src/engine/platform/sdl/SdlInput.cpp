@@ -137,6 +137,7 @@ void SdlInput::keyDown(int sym, bool repeat, const Size& view) {
     if (fingers_) {
         const int pedal = pedalOf(sym);
         if (pedal >= 0) {
+            if (!driving()) return;
             HeldFinger& f = pedals_[pedal];
             f.keys.insert(sym);
             if (!f.down) {
@@ -148,7 +149,7 @@ void SdlInput::keyDown(int sym, bool repeat, const Size& view) {
             return;
         }
         if (isJumpKey(sym)) {
-            if (!jumpDown_) {
+            if (driving() && !jumpDown_) {
                 jumpDown_ = true;
                 jumpAge_ = 0;
                 dispatcher()->handleTouchesBegin({kJumpFinger}, {fingerPoint(kJump, view)});
@@ -162,7 +163,9 @@ void SdlInput::keyDown(int sym, bool repeat, const Size& view) {
         boxKey_ = sym;
         return;
     }
-    dispatcher()->handleKeyPressed(code);
+    // The game's key listeners answer any key as the back key (a phone has no other); on a
+    // computer every other key (a letter, Shift, the Alt of Alt+Enter) must not go back.
+    if (code == KeyCode::Back) dispatcher()->handleKeyPressed(code);
 }
 
 void SdlInput::keyUp(int sym, const Size& view) {
@@ -184,8 +187,10 @@ void SdlInput::keyUp(int sym, const Size& view) {
         if (overlay_) overlay_->dismiss();
         return;
     }
-    dispatcher()->handleKeyReleased(keyCodeOf(sym));
+    if (keyCodeOf(sym) == KeyCode::Back) dispatcher()->handleKeyReleased(KeyCode::Back);
 }
+
+bool SdlInput::driving() { return dispatcher()->hasPadListeners(); }
 
 void SdlInput::beforeFrame(const Size& view) {
     moveTouchFingers();

@@ -3,10 +3,11 @@
 // button is finger 0; every finger on a touchscreen (or a browser's touch point) is a finger of
 // its own, so one thumb can hold a pedal while the other taps jump. As a phone does, the fingers
 // that are down report one move together every frame, still or not, since the race reads the
-// pedals from the fingers of each touch event. Esc and Backspace are the
-// device's back key; the driving keys press virtual fingers on the game's own buttons (Right/D
-// forward, Left/A back, Space/Up a jump tap). While a message box is up it takes the presses,
-// and Enter or the back key dismiss it.
+// pedals from the fingers of each touch event. Esc, Backspace and AC Back are the device's back
+// key and the only keys the game's key listeners hear; while a screen drives with pedals (it
+// listens to the pad: the race), the driving keys press virtual fingers on the game's own
+// buttons (Right/D forward, Left/A back, Space/Up a jump tap), and elsewhere they do nothing.
+// While a message box is up it takes the presses, and Enter or the back key dismiss it.
 
 #include <cstdint>
 #include <functional>
@@ -43,7 +44,7 @@ public:
     static constexpr int kFirstTouchFinger = 1;
     static constexpr int kLastTouchFinger = 99;
 
-    /// Without positions the driving keys arrive as ordinary keys; with them they are fingers only.
+    /// Without positions the driving keys do nothing; with them they are fingers while a screen drives.
     void setVirtualFingers(VirtualFingersFn fn) { fingers_ = std::move(fn); }
     /// While the overlay shows a box it takes every click (null: none).
     void setOverlay(MessageBoxOverlay* overlay) { overlay_ = overlay; }
@@ -72,6 +73,8 @@ private:
     void keyUp(int sym, const Size& viewSize);
     void fingerEvent(const SDL_Event& event, const Size& windowSize, const Size& viewSize);
     void moveTouchFingers();
+    /// True while the running screen drives with pedals (a pad listener hears: the race's controls).
+    static bool driving();
     static EventDispatcher* dispatcher();
 
     VirtualFingersFn fingers_;

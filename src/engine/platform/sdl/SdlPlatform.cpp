@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -103,12 +104,10 @@ SdlPlatform::SdlPlatform(const Options& options)
     // It only turns key sequences into typed text, and the game takes no typed text: keys arrive
     // as key events either way. A table the player chose is left alone.
     if (x11) setenv("XCOMPOSEFILE", "/dev/null", 0);
-    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (!videoReady_) {
-        error_ = std::string("SDL video: ") + SDL_GetError();
-        log("sdl", "%s", error_.c_str());
-    }
+    videoReady_ = startVideo();
+    if (!videoReady_) log("sdl", "%s", error_.c_str());
     startup::mark("SDL video and events");
+    if (videoReady_ && options_.fitToDisplay) fitToDisplay();
 
     input_.setVirtualFingers(options_.virtualFingers);
     input_.setOverlay(overlay_.get());
@@ -142,6 +141,39 @@ SdlPlatform::~SdlPlatform() {
     driverWarmup_.finish();
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     PictureDecoder::stop();
+}
+
+bool SdlPlatform::startVideo() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool asked = named && *named;
+    // With only DISPLAY set, the display is X11's: SDL would otherwise try a Wayland server of
+    // its own choosing (printing its own complaint) and fall back to drawing nowhere.
+    if (!asked && display && *display && !(wayland && *wayland))
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+    auto where = [&] {
+        std::string at;
+        if (display && *display) at += std::string("DISPLAY=") + display;
+        if (wayland && *wayland) at += std::string(at.empty() ? "" : ", ") + "WAYLAND_DISPLAY=" + wayland;
+        return at.empty() ? std::string("no display named") : at;
+    };
+    if (!options_.windowClass.empty()) {
+        SDL_SetHint("SDL_VIDEO_X11_WMCLASS", options_.windowClass.c_str());
+        SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", options_.windowClass.c_str());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = "no display server answers (" + where() + "): " + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool nowhere = driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+    if (nowhere && !asked) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        error_ = "no display server answers (" + where() + ")";
+        return false;
+    }
+    return true;
 }
 
 void SdlPlatform::startSound() {
@@ -186,11 +218,8 @@ GLView* SdlPlatform::openView(const std::string& name) {
     if (!context_ && videoReady_ && !windowFailed_) {
         // While the game launches, the window waits for the launch to end, so the pictures of
         // the first screen decode while the window and its GL driver are made.
-        windowTitle_ = name;
         if (launching_) windowWanted_ = true;
         else openWindow();
-    } else if (context_) {
-        context_->setTitle(name);
     }
     Size size = options_.size;
     // A window that opens fullscreen is the screen's shape from its first frame.
@@ -203,13 +232,29 @@ GLView* SdlPlatform::openView(const std::string& name) {
     return view;
 }
 
+void SdlPlatform::fitToDisplay() {
+    // The window opens centred on the first display; a size left on a bigger screen would put its
+    // middle there and the rest (the buttons too) off the edges of this one.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    for (Size* size : {&options_.size, &options_.windowSize}) {
+        if (size->width < 1.0f || size->height < 1.0f) continue;
+        const float scale = std::min({1.0f, float(usable.w) / size->width, float(usable.h) / size->height});
+        if (scale >= 1.0f) continue;
+        const Size fitted(std::floor(size->width * scale), std::floor(size->height * scale));
+        log("sdl", "the remembered window %dx%d is larger than the screen's %dx%d; opening at %dx%d",
+            int(size->width), int(size->height), usable.w, usable.h, int(fitted.width), int(fitted.height));
+        *size = fitted;
+    }
+}
+
 void SdlPlatform::openWindow() {
     windowWanted_ = false;
     if (context_ || !videoReady_ || windowFailed_) return;
     startup::mark("game launch up to its window");
     driverWarmup_.finish();
     startup::mark("GL driver loaded ahead");
-    const std::string& name = windowTitle_;
+    const std::string& name = options_.windowTitle;
     auto context = std::make_unique<GlContext>();
     std::string why;
     const GLContextAttrs attrs = GLView::getGLContextAttrs();
@@ -226,6 +271,7 @@ void SdlPlatform::openWindow() {
                 context->describe().c_str());
             context_ = std::move(context);
             renderer_ = std::move(renderer);
+            setIcon();
             placement_.width = int(window.width);
             placement_.height = int(window.height);
             if (options_.fullscreen) setFullscreen(true);
@@ -236,6 +282,22 @@ void SdlPlatform::openWindow() {
         error_ = "cannot open the window: " + why;
         log("sdl", "%s", error_.c_str());
     }
+}
+
+void SdlPlatform::setIcon() {
+    if (options_.iconFile.empty() || !context_) return;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(options_.iconFile.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        warn("sdl", "the window's icon %s cannot be read", options_.iconFile.c_str());
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+        SDL_SetWindowIcon(context_->window(), icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
 }
 
 bool SdlPlatform::launch(Application& app) {
@@ -287,7 +349,7 @@ bool SdlPlatform::setFullscreen(bool on) {
     } else if (on && !isFullscreen() && !windowManagerHonoursFullscreen(w)) {
         SDL_Rect screen;
         if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &screen) != 0) {
-            log("sdl", "fullscreen on refused: %s", SDL_GetError());
+            warn("sdl", "fullscreen on refused: %s", SDL_GetError());
             return false;
         }
         SDL_GetWindowPosition(w, &windowedX_, &windowedY_);
@@ -300,7 +362,7 @@ bool SdlPlatform::setFullscreen(bool on) {
     } else if (isFullscreen() != on) {
         if (on) realClientSize(w, windowedWidth_, windowedHeight_);
         if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            log("sdl", "fullscreen %s refused: %s", on ? "on" : "off", SDL_GetError());
+            warn("sdl", "fullscreen %s refused: %s", on ? "on" : "off", SDL_GetError());
             return false;
         }
         // Not every video driver gives the window its old size back (SDL's offscreen one keeps the screen's).

@@ -54,6 +54,9 @@ public:
         float viewHeight = 0.0f;
         /// The window opens fullscreen (desktop fullscreen: the screen's own mode).
         bool fullscreen = false;
+        /// The sizes came from an earlier run, maybe on a bigger screen: they are shrunk, keeping
+        /// their shape, to the usable area of the display the window opens on.
+        bool fitToDisplay = false;
         /// Called whenever the window's windowed size or fullscreen state changed (to remember them).
         std::function<void(const WindowPlacement&)> windowChanged;
         /// Folder of the asset pack (the build tree's assets/ when empty).
@@ -62,12 +65,20 @@ public:
         bool offscreen = false;
         /// Random seed for the run.
         std::uint64_t seed = 1;
-        /// Screen points of the game's driving buttons; empty delivers the driving keys as plain keys.
+        /// Screen points of the game's driving buttons, pressed by the driving keys while a screen drives
+        /// (empty: those keys do nothing).
         VirtualFingersFn virtualFingers;
         /// `run` leaves after this many frames (0: until the window closes or the game ends).
         unsigned maxFrames = 0;
-        /// Title of the window opened when the game launches without asking for a view.
+        /// Name of the view made when the game launches without asking for one.
         std::string fallbackTitle = "Critterdrive";
+        /// The window's title, whatever the game names its view (a taskbar shows it).
+        std::string windowTitle = "Critterdrive";
+        /// The window's class on X11 and its application id on Wayland, which ties it to the desktop
+        /// entry's StartupWMClass (empty: SDL's own choice).
+        std::string windowClass;
+        /// A PNG the window shows as its icon (a taskbar's, the title bar's); empty or unreadable: none.
+        std::string iconFile;
         /// Called once after the game launched, before the first frame (a start screen other than the menu).
         std::function<void()> afterLaunch;
         /// Frame-time probe: with N > 0, `run` lifts the frame cap, skips kProbeWarmup frames, times N
@@ -143,8 +154,12 @@ public:
 
 private:
     GLView* openView(const std::string& name);
-    /// Makes the window, its GL context and the renderer (titled windowTitle_); failure is kept in error_.
+    /// Makes the window, its GL context and the renderer; failure is kept in error_.
     void openWindow();
+    /// Gives the window the icon of options_.iconFile.
+    void setIcon();
+    /// Starts SDL's video; false with the reason in error_ (no display server answered).
+    bool startVideo();
     /// Starts the game controller subsystem (after the first frame: it is not needed to show one).
     void startPads();
     /// Opens the sound device after the first frame, on a thread of its own where there are threads.
@@ -157,6 +172,8 @@ private:
     void enterForeground();
     /// Takes F11 and Alt+Enter (press and release) for the fullscreen toggle; true when taken.
     bool fullscreenKey(const SDL_Event& event);
+    /// Shrinks the remembered sizes to the first display's usable area (Options::fitToDisplay).
+    void fitToDisplay();
     void windowResized();
     double now() const;
 
@@ -182,7 +199,6 @@ private:
     bool windowFailed_ = false;
     bool launching_ = false;      // inside applicationDidFinishLaunching: a view asked for waits
     bool windowWanted_ = false;   // a view was asked for while launching
-    std::string windowTitle_;
     GlDriverWarmup driverWarmup_;  // the GL driver loading while video starts and the game launches
     struct SoundOpening;
     std::unique_ptr<SoundOpening> sound_;  // the sound device being opened, until it is handed over

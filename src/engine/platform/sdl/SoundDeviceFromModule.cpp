@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/ModuleFile.h"
 #include "engine/platform/sdl/SoundDevice.h"
 
 namespace eng {
@@ -16,18 +17,23 @@ std::unique_ptr<AudioBackend> openSoundDevice() {
         const std::string here = self.dli_fname;
         path = here.substr(0, here.rfind('/') + 1) + path;
     }
+    // A module cut short would be mapped past its end and kill the game inside dlopen.
+    if (const std::string problem = moduleFileProblem(path); !problem.empty()) {
+        warn("audio", "cannot load the sound module (%s: %s); sound is off", path.c_str(), problem.c_str());
+        return nullptr;
+    }
     // Kept loaded for the process' life, as SDL2_mixer's codecs expect.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        log("audio", "cannot load the sound module (%s); sound is off", why ? why : path.c_str());
+        warn("audio", "cannot load the sound module (%s); sound is off", why ? why : path.c_str());
         return nullptr;
     }
     using Entry = const SoundModule* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(handle, kSoundModuleEntry));
     const SoundModule* module = entry ? entry() : nullptr;
     if (!module || module->version != SoundModule::kVersion || !module->open) {
-        log("audio", "the sound module %s is from another build of the game; sound is off", path.c_str());
+        warn("audio", "the sound module %s is from another build of the game; sound is off", path.c_str());
         return nullptr;
     }
     return std::unique_ptr<AudioBackend>(module->open());
