@@ -77,12 +77,7 @@ void ChooseLevel::addNote() {
     if (shown > kNoteLimit) return;
     stored::isFirstTimeNote2.set(shown + 1);
     note_ = eng::Sprite::create("level_alert.png");
-    // The note points at the tiles, which spread with scaleX while the panel scales by scaleMin:
-    // placed by the layout factors like the tiles, it keeps clear of them on a wide screen.
-    const eng::Size panel = stagePanel_->getContentSize();
-    const eng::Vec2 offset(kNoteX - panel.width / 2, kNoteY - panel.height / 2);
-    const eng::Vec2 spread = design(kStageX + offset.x, kStageY + offset.y) - stagePanel_->getPosition();
-    note_->setPosition(panel.width / 2 + spread.x / scaleMin, panel.height / 2 + spread.y / scaleMin);
+    note_->setPosition(besideByLayout(stagePanel_, kNoteX, kNoteY));
     note_->setScale(0);
     stagePanel_->addChild(note_);
     // The sound goes with the pop-up: at set-up the loading overlay still hides the screen.
