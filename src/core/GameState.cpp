@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/GrownUpsGate.h"
 #include "engine/store/UserDefault.h"
 
 int selectedTheme = 0;
@@ -33,6 +34,7 @@ void resetGameGlobals() {
     isCBInterShow = 0;
     AlertIndex = 0;
     RingIndex = 0;
+    GrownUpsGate::resetWaits();
 }
 
 bool StoredBool::get() const { return eng::UserDefault::getInstance()->getBoolForKey(key.c_str()); }

@@ -58,7 +58,8 @@ extern int AlertIndex;
 /// 20 from closing the exit dialog with "not now" until the main menu re-enabled its touches.
 extern int RingIndex;
 
-/// Puts every global back to its value before the first write (tests and the runner between games).
+/// Puts every global back to its value before the first write, the grown-ups' gate's waits
+/// included (tests and the runner between games).
 void resetGameGlobals();
 
 // --- stored keys ---

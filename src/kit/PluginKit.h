@@ -1,7 +1,9 @@
 #pragma once
 // The plug-in kit: the social service (login, share dialog, invitations, permissions) and
-// interstitial adverts. The game talks to these interfaces only; the desktop build installs the
-// local service, which never reaches a network.
+// interstitial adverts. The game talks to these interfaces only. The desktop and browser builds
+// install a kit with no social network behind it (kit/DesktopPluginKit.h); the local service
+// (kit/LocalPluginKit.h), which never reaches a network either, is the stand-in tests set to
+// log in, post, cancel or fail.
 //
 // Answers. Every request is answered later through the service's listener, never from inside the
 // request call. A kit queues its answers and hands them out when the game calls

@@ -22,6 +22,8 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenManager.h"
 #include "core/GameState.h"
+#include "core/GrownUpsGate.h"
+#include "menus/ParentsCorner.h"
 #include "engine/Engine.h"
 #include "engine/platform/StartupTrace.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -488,6 +490,10 @@ std::string Runner::stateJson() {
     impl_->messagesSeen = messages.size();
     state["messages"] = std::move(shown);
 
+    Json grownUps{{"corner", ParentsCorner::shown() != nullptr}, {"passes", GrownUpsGate::passes()}};
+    if (const GrownUpsGate* shown = GrownUpsGate::shown())
+        grownUps["gate"] = Json{{"question", shown->question()}, {"typed", shown->typed()}, {"awake", shown->keysAwake()}};
+    state["grownUps"] = std::move(grownUps);
     // Only while a gamepad's highlight shows: the design point of the highlighted widget's centre.
     if (const eng::Node* focused = director->getFocusRing()->focused()) {
         const eng::Rect box = eng::FocusRing::screenBox(focused);

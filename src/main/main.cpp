@@ -1,7 +1,10 @@
 // The desktop executable: the game in a window, or the headless runner with --headless.
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -10,6 +13,7 @@
 #include "app/AppDelegate.h"
 #include "core/DesktopActivity.h"
 #include "engine/Engine.h"
+#include "kit/DesktopPluginKit.h"
 #include "engine/platform/StartupTrace.h"
 #include "engine/store/SettingsStore.h"
 #include "main/InstallPaths.h"
@@ -41,7 +45,9 @@ void help(std::ostream& out) {
            "  --data DIR      keep progress in DIR (default $XDG_DATA_HOME/critterdrive)\n"
            "  --assets DIR    read the asset pack from DIR\n"
            "                  (default " << defaultAssets() << ")\n"
-           "  --seed N        seed of the game's random numbers (default 1)\n"
+           "  --seed N        seed of the game's random numbers (headless default 1; the\n"
+           "                  window draws a fresh one, so the grown-ups' gate never\n"
+           "                  repeats)\n"
            "  --offline       the game sees no network connection\n"
            "  --race T C L    window: open straight into a race of theme T, car C, level L\n"
            "  --verbose       print the engine's log on standard error, not only warnings\n"
@@ -81,6 +87,7 @@ int main(int argc, char** argv) {
     WindowStart start;
     bool verbose = false;
     bool sizeGiven = false;
+    bool seedGiven = false;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -139,6 +146,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--assets") {
             options.assetRoot = value("--assets");
         } else if (arg == "--seed") {
+            seedGiven = true;
             const char* text = value("--seed");
             if (!runner::parseSeed(text, options.seed)) {
                 std::cerr << "critterdrive: --seed wants a whole number from 0 to 18446744073709551615, not '" << text
@@ -188,6 +196,8 @@ int main(int argc, char** argv) {
 
     if (options.assetRoot.empty()) options.assetRoot = installedAssetRoot();
     installDesktopActivityStandIn(!offline);
+    // No social network on this machine: Login, Share and Invite fail, and pay nothing.
+    kit::PluginKit::setInstance(std::make_unique<kit::DesktopPluginKit>());
     if (!headless && options.frameTimes) {
         std::cerr << "critterdrive: --frame-times is for the headless runner; the window has CRITTERDRIVE_PROBE\n";
         return 2;
@@ -207,6 +217,11 @@ int main(int argc, char** argv) {
     }
     eng::startup::mark("arguments read");
     if (!headless) {
+        // A child who watched a grown-up get through the gate must not see the same number next time.
+        if (!seedGiven) {
+            std::random_device fresh;
+            options.seed = (std::uint64_t(fresh()) << 32) | fresh();
+        }
         // A player sees warnings and errors only; the engine's whole log is there on request.
         // The headless runner, the automation interface, keeps printing it all.
         if (!verbose) eng::setLogVerbose(false);

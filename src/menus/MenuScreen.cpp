@@ -5,6 +5,7 @@
 
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
+#include "core/GrownUpsGate.h"
 #include "core/Layout.h"
 #include "core/SoundSwitch.h"
 #include "kit/PluginKit.h"
@@ -163,13 +164,28 @@ void MenuScreen::addPanel(const std::vector<eng::MenuItem*>& beforeFacebook) {
     menu_ = eng::Menu::createWithArray(items);
     menu_->setPosition(0, 0);
     addChild(menu_, kMenuZOrder);
+    showLinks();
     applyInputGate();
+}
+
+void MenuScreen::showLinks() {
+    const bool shown = !stored::LinksSocialOff.get();
+    for (auto* button : {moreGamesButton_, facebookButton_, inviteButton_})
+        if (button) button->setVisible(shown);
+}
+
+bool MenuScreen::askGrownUp(std::function<void()> passed) {
+    TouchStatus(false);
+    if (GrownUpsGate::open(this, std::move(passed), [this] { TouchStatus(true); })) return true;
+    TouchStatus(true);
+    return false;
 }
 
 void MenuScreen::adoptMenu(eng::Menu* menu, eng::MenuItemImage* sound, eng::MenuItemImage* moreGames) {
     menu_ = menu;
     soundButton_ = sound;
     moreGamesButton_ = moreGames;
+    showLinks();
     applyInputGate();
 }
 
@@ -183,6 +199,10 @@ void MenuScreen::setSoundPicture(const char* file) {
     if (!soundButton_) return;
     soundButton_->setSelectedImage(file);
     soundButton_->setNormalImage(file);
+}
+
+void MenuScreen::showSoundSwitch() {
+    setSoundPicture(stored::isSound.get() ? soundswitch::kOnPicture : soundswitch::kOffPicture);
 }
 
 void MenuScreen::SoundChecking() {
@@ -265,24 +285,35 @@ void MenuScreen::onHome(eng::MenuItem*) {
 }
 
 void MenuScreen::onMoreGame(eng::MenuItem*) {
+    if (stored::LinksSocialOff.get()) return;
     if (traits().moreGamesPulses && moreGamesButton_)
         moreGamesButton_->runAction(eng::Sequence::create(eng::ScaleTo::create(kSlide, kPressedScale * scaleMin),
                                                           eng::ScaleTo::create(kSlide, scaleMin)));
     click();
-    AdmobHelper::showMoreApps(CRITTERDRIVE_MORE_APPS_URL);
+    askGrownUp([] { AdmobHelper::showMoreApps(CRITTERDRIVE_MORE_APPS_URL); });
 }
 
 void MenuScreen::onDialogLink(eng::MenuItem*) {
-    if (auto* link = social::SocialLink::find(this)) link->onDialogLink();
+    if (stored::LinksSocialOff.get()) return;
+    askGrownUp([this] {
+        if (auto* link = social::SocialLink::find(this)) link->onDialogLink();
+    });
 }
 
 void MenuScreen::onInviteFriends(eng::MenuItem*) {
-    if (auto* link = social::SocialLink::find(this)) link->onInviteFriends();
+    if (stored::LinksSocialOff.get()) return;
+    askGrownUp([this] {
+        if (auto* link = social::SocialLink::find(this)) link->onInviteFriends();
+    });
 }
 
 void MenuScreen::Next_Wait() {}
 
 void MenuScreen::scheduleNextWait() {
+    // The first choice is the one that counts: a child taps again and again, and each press
+    // starting the wait afresh would hold the screen for as long as the tapping lasts.
+    if (isScheduled("Next_Wait")) return;
+    TouchStatus(false);
     scheduleOnce([this](float) { Next_Wait(); }, kNextWaitSeconds, "Next_Wait");
 }
 

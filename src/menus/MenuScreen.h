@@ -9,6 +9,7 @@
 // SoundChecking(), title, loading overlay, scheduleMethod every 0.01 s, the interstitial request,
 // key listener, afterSetUp().
 
+#include <functional>
 #include <vector>
 
 #include "core/CoverPicture.h"
@@ -117,17 +118,28 @@ public:
     void onSound(eng::MenuItem* sender);
     /// Back button: stops effects, clicks and makes the traits' back move.
     void onHome(eng::MenuItem* sender);
-    /// More-games button: pulse (selection screens), click, the maker's page of apps.
+    /// More-games button: pulse (selection screens), click, then behind the grown-ups' gate the
+    /// maker's page of apps. Nothing while "links and social" is off.
     void onMoreGame(eng::MenuItem* sender);
-    /// Login-or-share button: the screen's Facebook link logs in or shares (menus/Social.h).
+    /// Login-or-share button: behind the grown-ups' gate, the screen's Facebook link logs in or
+    /// shares (menus/Social.h). Nothing while "links and social" is off.
     virtual void onDialogLink(eng::MenuItem* sender);
-    /// Invite button: the screen's Facebook link invites friends or logs in (menus/Social.h).
+    /// Invite button: behind the grown-ups' gate, the screen's Facebook link invites friends or
+    /// logs in (menus/Social.h). Nothing while "links and social" is off.
     virtual void onInviteFriends(eng::MenuItem* sender);
+    /// Opens the grown-ups' gate over the screen, input held off while it is up; `passed` runs
+    /// after a grown-up's answer. False when a gate is already up.
+    bool askGrownUp(std::function<void()> passed);
+    /// Shows or hides the more-games and social buttons by the stored "links and social" switch.
+    void showLinks();
+    /// Gives the sound button the picture of the stored "isSound".
+    void showSoundSwitch();
 
     // --- leaving ---
     /// Runs once, 0.5 s after scheduleNextWait(): the screen's forward move (nothing by default).
     virtual void Next_Wait();
-    /// Schedules Next_Wait() once after 0.5 s.
+    /// Schedules Next_Wait() once, 0.5 s after the first choice, and holds input off until the
+    /// screen is left; a call while the wait runs changes nothing.
     void scheduleNextWait();
 
     // --- adverts ---

@@ -4,6 +4,7 @@
 #include "core/Navigation.h"
 #include "core/ScreenScene.h"
 #include "menus/ExitDialog.h"
+#include "menus/ParentsCorner.h"
 
 namespace {
 constexpr int kExitDialogZOrder = 55;
@@ -11,6 +12,8 @@ constexpr float kPulse = 0.2f;
 constexpr float kIPhone5PlayScale = 0.88f;
 constexpr float kIPhone5PlayPulse = 0.78f;
 constexpr float kPlayPulse = 0.9f;
+// The grown-ups' button: small, in the top-right corner, clear of the title.
+constexpr float kParentsX = 962, kParentsY = 716;
 
 // Its own dropping title, no coin counter or panel; its back key opens the exit dialog.
 constexpr MenuScreenTraits kTraits = {
@@ -43,6 +46,9 @@ void Splash::addMenuItem() {
     play_ = eng::MenuItemImage::create("BT_play.png", "BT_play.png", [this](eng::MenuItem* s) { onPlay(s); });
     auto* sound = makeButton("sound.png", 927, 80, &MenuScreen::onSound);
     auto* more = makeButton("more.png", 97, 80, &MenuScreen::onMoreGame);
+    parents_ = eng::MenuItemImage::create("parents.png", "parents.png", [this](eng::MenuItem* s) { onParents(s); });
+    parents_->setPosition(design(kParentsX, kParentsY));
+    parents_->setScale(scaleMin);
     playScale_ = scaleMin;
     play_->setPosition(design(528, 93));
     if (indicateDevice == 5) {
@@ -52,7 +58,7 @@ void Splash::addMenuItem() {
         sound->setPosition(design(927, 65));
     }
     play_->setScale(playScale_);
-    auto* menu = eng::Menu::create(play_, sound, more);
+    auto* menu = eng::Menu::create(play_, sound, more, parents_);
     menu->setPosition(0, 0);
     addChild(menu);
     adoptMenu(menu, sound, more);
@@ -63,6 +69,18 @@ void Splash::onPlay(eng::MenuItem*) {
     const float low = (indicateDevice == 5 ? kIPhone5PlayPulse : kPlayPulse) * scaleMin;
     play_->runAction(eng::Sequence::create(eng::ScaleTo::create(kPulse, low), eng::ScaleTo::create(kPulse, playScale_)));
     scheduleNextWait();
+}
+
+void Splash::onParents(eng::MenuItem*) {
+    click();
+    askGrownUp([this] {
+        TouchStatus(false);
+        const auto changed = [this] {
+            showSoundSwitch();
+            showLinks();
+        };
+        if (!ParentsCorner::open(this, changed, [this] { TouchStatus(true); })) TouchStatus(true);
+    });
 }
 
 void Splash::Next_Wait() { nav::go(nav::Screen::ChooseTheme); }

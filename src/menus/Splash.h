@@ -13,8 +13,11 @@ public:
     static Splash* create();
     Splash();
 
-    /// The play, sound and more-games buttons and their menu (smaller and lower on a 1136 x 640 screen).
+    /// The play, sound, more-games and grown-ups' buttons and their menu (play, sound and more
+    /// games smaller and lower on a 1136 x 640 screen).
     void addMenuItem() override;
+    /// Grown-ups' button: behind the grown-ups' gate, the parents' corner.
+    void onParents(eng::MenuItem* sender);
     /// Play button: pulses it and leaves for theme selection 0.5 s later.
     void onPlay(eng::MenuItem* sender);
     /// nav::go(ChooseTheme).
@@ -26,6 +29,8 @@ public:
 
     /// The play button (owned by the menu).
     eng::MenuItemImage* playButton() const { return play_; }
+    /// The small grown-ups' button in the top-right corner (owned by the menu).
+    eng::MenuItemImage* parentsButton() const { return parents_; }
     /// The play button's resting scale (0.88 · scaleMin on a 1136 x 640 screen, else scaleMin).
     float playScale() const { return playScale_; }
 
@@ -35,5 +40,6 @@ protected:
 
 private:
     eng::MenuItemImage* play_ = nullptr;
+    eng::MenuItemImage* parents_ = nullptr;
     float playScale_ = 1.0f;
 };

@@ -22,6 +22,14 @@ constexpr float kUpdateInterval = 1.0f;
 constexpr float kPedalVolume = 0.5f;
 constexpr float kNormalVolume = 1.0f;
 
+// The hints: the forward pedal's pulse, and the hand bouncing over the jump button.
+constexpr float kPedalPulseScale = 1.18f;
+constexpr float kPedalPulseSeconds = 0.35f;
+constexpr float kHandAboveJump = 70.0f;
+constexpr float kHandBounce = 28.0f;
+constexpr float kHandBounceSeconds = 0.3f;
+constexpr int kHandZOrder = 2;
+
 /// Jump button tag: a jump press not yet followed by a touch end.
 constexpr int kJumpPending = 1;
 constexpr int kJumpSettled = 0;
@@ -66,6 +74,14 @@ bool Controls::init() {
     }
     backButtonOn->setVisible(false);
     forwardButtonOn->setVisible(false);
+    littleDriver_ = stored::LittleDriver.get();
+    if (littleDriver_) {
+        backButton->setVisible(false);
+        moveState = MoveState::Forward;
+        accStop = PedalPhase::Pressed;
+        accelerate(true);
+        startEngineLoop();
+    }
 
     touchListener = eng::EventListenerTouchAllAtOnce::create();
     touchListener->onTouchesBegan = [this](const std::vector<eng::Touch*>& t, eng::Event* e) { onTouchesBegan(t, e); };
@@ -89,6 +105,7 @@ bool Controls::init() {
 }
 
 void Controls::accelerate(bool on) {
+    if (on) stopPedalHint();
     accelerating = on;
     forwardButtonOn->setVisible(on);
     forwardButton->setVisible(!on);
@@ -97,7 +114,7 @@ void Controls::accelerate(bool on) {
 void Controls::reverse(bool on) {
     reversing = on;
     backButtonOn->setVisible(on);
-    backButton->setVisible(!on);
+    backButton->setVisible(!on && !littleDriver_);
 }
 
 void Controls::jump(bool on) {
@@ -112,6 +129,11 @@ void Controls::handleTouches(const std::vector<eng::Touch*>& touches, eng::Event
     for (const eng::Touch* touch : touches) {
         if (!touch || ending) continue;
         const eng::Vec2 point = touch->getLocation();
+        if (littleDriver_) {
+            // Any touch of a child who drives on their own keeps the car going, the backdrop too.
+            moveState = MoveState::Forward;
+            continue;
+        }
         if (backButton->getBoundingBox().containsPoint(point)) {
             back = true;
             moveState = MoveState::Backward;
@@ -124,7 +146,7 @@ void Controls::handleTouches(const std::vector<eng::Touch*>& touches, eng::Event
         }
     }
     reverse(back);
-    accelerate(forward);
+    accelerate(forward || littleDriver_);
 }
 
 void Controls::startEngineLoop() {
@@ -140,7 +162,12 @@ void Controls::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Even
     handleTouches(touches, event);
     if (touches.empty() || !touches.front()) return;
     const eng::Vec2 point = touches.front()->getLocation();
-    if (jumpButton->getBoundingBox().containsPoint(point)) pressJump();
+    if (pressesJump(point)) pressJump();
+}
+
+bool Controls::pressesJump(const eng::Vec2& point) const {
+    if (littleDriver_) return point.x < visibleSize.width / 2;
+    return jumpButton->getBoundingBox().containsPoint(point);
 }
 
 void Controls::pressJump() {
@@ -161,7 +188,7 @@ void Controls::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::Even
     handleTouches(touches, event);
     if (jumpButton->getTag() == kJumpPending) {
         jumpButton->setTag(kJumpSettled);
-    } else {
+    } else if (!littleDriver_) {
         auto* audio = eng::AudioEngine::getInstance();
         audio->stopAllEffects();
         if (stored::isSound.get()) audio->setEffectsVolume(kNormalVolume);
@@ -187,6 +214,7 @@ bool Controls::onPadPressed(eng::PadButton button) {
             return true;
         case eng::PadButton::Left:
         case eng::PadButton::LeftTrigger:
+            if (littleDriver_) return true;
             if (padBack++ == 0) {
                 moveState = MoveState::Backward;
                 startEngineLoop();
@@ -206,7 +234,7 @@ void Controls::onPadReleased(eng::PadButton button) {
         case eng::PadButton::Right:
         case eng::PadButton::RightTrigger:
             if (padForward > 0 && --padForward == 0) {
-                accelerate(false);
+                accelerate(littleDriver_);
                 if (accStop == PedalPhase::Pressed) accStop = PedalPhase::Released;
                 pedalLifted();
             }
@@ -227,10 +255,46 @@ void Controls::onPadReleased(eng::PadButton button) {
 }
 
 void Controls::pedalLifted() {
-    if (padForward > 0 || padBack > 0) return;
+    if (padForward > 0 || padBack > 0 || littleDriver_) return;
     auto* audio = eng::AudioEngine::getInstance();
     audio->stopAllEffects();
     if (stored::isSound.get()) audio->setEffectsVolume(kNormalVolume);
+}
+
+void Controls::startPedalHint() {
+    if (pedalHint_ || accelerating) return;
+    pedalHint_ = forwardButton->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::ScaleTo::create(kPedalPulseSeconds, kPedalPulseScale * scaleMin),
+                              eng::ScaleTo::create(kPedalPulseSeconds, scaleMin))));
+}
+
+void Controls::stopPedalHint() {
+    if (!pedalHint_) return;
+    forwardButton->stopAction(pedalHint_);
+    forwardButton->setScale(scaleMin);
+    pedalHint_ = nullptr;
+}
+
+void Controls::showJumpHint(bool on) {
+    if (!on) {
+        if (jumpHand_ && jumpHand_->isVisible()) {
+            jumpHand_->stopAllActions();
+            jumpHand_->setVisible(false);
+        }
+        return;
+    }
+    if (jumpHand_ && jumpHand_->isVisible()) return;
+    const eng::Vec2 rest = jumpButton->getPosition() + eng::Vec2(0.0f, kHandAboveJump * scaleMin);
+    if (!jumpHand_) {
+        jumpHand_ = eng::Sprite::create(kJumpHintPicture);
+        jumpHand_->setScale(scaleMin);
+        addChild(jumpHand_, kHandZOrder);
+    }
+    jumpHand_->setPosition(rest);
+    jumpHand_->setVisible(true);
+    jumpHand_->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::MoveBy::create(kHandBounceSeconds, eng::Vec2(0.0f, -kHandBounce * scaleMin)),
+                              eng::MoveBy::create(kHandBounceSeconds, eng::Vec2(0.0f, kHandBounce * scaleMin)))));
 }
 
 void Controls::updateMethod() {

@@ -42,6 +42,18 @@ public:
     void onPadReleased(eng::PadButton button);
     /// Enables or disables the touch and pad listeners.
     void TouchStatus(bool enabled);
+    /// Pulses the forward pedal until it is first pressed (a player's first few races).
+    void startPedalHint();
+    /// True while the forward pedal pulses.
+    bool isPedalHintShown() const { return pedalHint_ != nullptr; }
+    /// Shows or hides the hand bouncing on the jump button.
+    void showJumpHint(bool on);
+    /// The hand over the jump button, null until first shown.
+    eng::Sprite* jumpHintHand() const { return jumpHand_; }
+    /// Little driver: the car drives forward by itself, the left half of the screen jumps and the
+    /// back pedal is hidden. Read from the store at set-up.
+    bool isLittleDriver() const { return littleDriver_; }
+
     /// Every 1 s: once `levelClear` is 1, switches the touch listener off.
     void updateMethod();
     /// 2 s after the engine loop started: another pedal press may start it again.
@@ -98,10 +110,21 @@ public:
     /// The engine loop was started less than 2 s ago.
     bool pedalSoundBusy = false;
 
+    /// Picture of the hand of the jump hint.
+    static constexpr const char* kJumpHintPicture = "hint_hand.png";
+
 private:
     void startEngineLoop();
+    void stopPedalHint();
+    /// The point `point` (layer space) presses jump: the jump button, or in little driver's mode
+    /// anywhere on the left half of the screen.
+    bool pressesJump(const eng::Vec2& point) const;
     /// A jump press (from the jump button or the pad), honouring the jump lock and window.
     void pressJump();
     /// Stops the engine loop once no pad pedal is held any more.
     void pedalLifted();
+
+    bool littleDriver_ = false;
+    eng::Action* pedalHint_ = nullptr;
+    eng::Sprite* jumpHand_ = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "core/AdmobHelper.h"
 #include "core/GameState.h"
+#include "core/GrownUpsGate.h"
 #include "core/Layout.h"
 #include "core/Navigation.h"
 #include "core/SoundSwitch.h"
@@ -64,6 +65,7 @@ bool Display::init() {
     sound_ = button(soundPicture, &Display::onSound, kClosedX);
     more_ = button("more.png", &Display::onMoreGame, kClosedX);
     // Later items draw on top: the menu button covers the folded sound and more-games buttons.
+    more_->setVisible(!stored::LinksSocialOff.get());
     menu_ = eng::Menu::create(sound_, back_, more_, menuButton_);
     menu_->setPosition(0, 0);
     addChild(menu_, kMenuDrawingOrder);
@@ -136,11 +138,16 @@ void Display::enableMenu() {
 void Display::onMoreGame(eng::MenuItem*) {
     // While the menu button is locked a press on it falls through to the more-games button
     // sliding out from under it; that press is a repeat of the menu press, not a request.
-    if (!menuButton_->isEnabled()) return;
+    if (!menuButton_->isEnabled() || stored::LinksSocialOff.get()) return;
     more_->runAction(eng::Sequence::create(eng::ScaleTo::create(kSlide, 0.95f * scaleMin_),
                                            eng::ScaleTo::create(kSlide, scaleMin_)));
     eng::AudioEngine::getInstance()->playEffect(kClickSound);
-    AdmobHelper::showMoreApps(CRITTERDRIVE_MORE_APPS_URL);
+    // Over the whole race (the driving buttons lie above the HUD), the HUD's buttons off meanwhile.
+    eng::Node* host = getParent() ? getParent() : this;
+    menu_->setEnabled(false);
+    const auto passed = [] { AdmobHelper::showMoreApps(CRITTERDRIVE_MORE_APPS_URL); };
+    if (!GrownUpsGate::open(host, passed, [this] { menu_->setEnabled(levelClear != 1); }))
+        menu_->setEnabled(levelClear != 1);
 }
 
 void Display::onHome(eng::MenuItem*) {

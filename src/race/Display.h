@@ -23,7 +23,9 @@ public:
     void onMenu(eng::MenuItem* sender);
     /// Sound button: flips the stored "isSound" switch, the music, the effects volume and the button's picture.
     void onSound(eng::MenuItem* sender);
-    /// More-games button: a short press pulse, a click and the maker's page of apps.
+    /// More-games button: a short press pulse, a click and, behind the grown-ups' gate (over the
+    /// whole race, the HUD's buttons off while it is up), the maker's page of apps. Hidden and
+    /// deaf while "links and social" is off.
     void onMoreGame(eng::MenuItem* sender);
     /// Sets the sound button's pictures and the music to match the stored "isSound".
     void SoundChecking();

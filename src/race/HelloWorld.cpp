@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "core/AdmobHelper.h"
@@ -20,6 +21,7 @@
 #include "race/CarCamera.h"
 #include "race/Controls.h"
 #include "race/Display.h"
+#include "race/HelpingHand.h"
 #include "race/MyContactListener.h"
 #include "race/RaceProbe.h"
 #include "vehicles/Car.h"
@@ -163,6 +165,7 @@ HelloWorld::~HelloWorld() {
     // The camera and the car hold body handles; the world owns the bodies. The course and the
     // other children are released after this body runs and never touch the world again (their
     // pending actions die with them).
+    helpingHand.reset();
     camera.reset();
     car.reset();
     world.reset();
@@ -224,6 +227,14 @@ bool HelloWorld::init() {
     for (const char* frame : kCoinFrames)
         if (eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(frame)) coinFrames.push_back(texture);
 
+    // Switched off, the race is the one it always was: no help, no hints, nothing counted.
+    if (!stored::HelpingHandOff.get()) {
+        helpingHand = std::make_unique<HelpingHand>(world.get(), car.get(), course, obstacleList);
+        const int started = stored::RacesStarted.get();
+        if (controls && !controls->isLittleDriver() && started < kPedalHintRaces) controls->startPedalHint();
+        if (started < std::numeric_limits<int>::max()) stored::RacesStarted.set(started + 1);
+    }
+
     schedule([this](float) { obstacleGate = false; }, kObstacleGateSeconds, kGateKey);
     if (const CarShop* shop = carShop(selectedCar))
         schedule([this](float) { animalSound(); }, shop->animalSoundInterval, kAnimalCallKey);
@@ -245,6 +256,10 @@ void HelloWorld::update(float dt) {
     hitObstacles();
     landObstacles();
     checkStartWall();
+    if (helpingHand) {
+        helpingHand->update(dt, controls && controls->isAccelerating(), _touchOnGrass == JumpLock::Open);
+        if (controls) controls->showJumpHint(helpingHand->wantsJumpHint());
+    }
     bodiesToSprites();
     spinCoins();
     car->update(dt);

@@ -15,6 +15,7 @@ class Car;
 class CarCamera;
 class Controls;
 class Display;
+class HelpingHand;
 class MyContactListener;
 class TerrainLayer;
 
@@ -26,6 +27,8 @@ public:
     static constexpr float kObstacleGateSeconds = 16.0f;
     /// Seconds the animal's call stays silent after an obstacle hit played it.
     static constexpr float kAnimalSoundLockSeconds = 1.5f;
+    /// Races during which the forward pedal pulses until pressed.
+    static constexpr int kPedalHintRaces = 3;
     /// Seconds from reaching the flag to the level-complete panel.
     static constexpr float kPanelDelaySeconds = 0.4f;
     /// Seconds a picked coin takes to fly to the HUD's counter.
@@ -72,6 +75,8 @@ public:
     Controls* getControls() const { return controls; }
     Display* getDisplay() const { return display; }
     Backdrop* getBackdrop() const { return backdrop.get(); }
+    /// The helping hand, or null when a parent switched it off.
+    HelpingHand* getHelpingHand() const { return helpingHand.get(); }
     /// The coins of the course, in placement order (picked ones stay, tagged −1).
     const std::vector<eng::Sprite*>& getCoins() const { return coinList; }
     /// The obstacle sprites placed so far, in creation order.
@@ -132,6 +137,7 @@ private:
     std::unique_ptr<Car> car;
     std::unique_ptr<CarCamera> camera;
     std::unique_ptr<Backdrop> backdrop;
+    std::unique_ptr<HelpingHand> helpingHand;
     eng::Layer* gameLayer = nullptr;
     TerrainLayer* course = nullptr;
     Controls* controls = nullptr;

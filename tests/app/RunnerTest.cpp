@@ -220,7 +220,7 @@ TEST(Runner, EveryStateLineIsValidJsonWhateverTheKeys) {
         EXPECT_EQ(state["store"]["caf\xc3\xa9\xe2\x82\xac"], true) << line;
         std::vector<std::string> keys;
         for (const auto& [key, value] : state.items()) keys.push_back(key);
-        EXPECT_EQ(keys, (std::vector<std::string>{"t", "scene", "store", "globals", "audio", "messages", "race"}));
+        EXPECT_EQ(keys, (std::vector<std::string>{"t", "scene", "store", "globals", "audio", "messages", "grownUps", "race"}));
     }
     EXPECT_NE(out[0].find(R"("\"quote\\back\\slash\"": 3)"), std::string::npos) << out[0];
 }

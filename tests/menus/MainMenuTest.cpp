@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "GateSupport.h"
 #include "MenuTestSupport.h"
 #include "core/DesktopActivity.h"
 #include "core/GameState.h"
@@ -152,16 +153,18 @@ TEST(MainMenu, SoundButtonSwitchesTheStoredSwitchTheMusicAndItsPicture) {
         }
 }
 
-TEST(MainMenu, MoreGamesOpensTheMakersPageWithoutAPulse) {
+TEST(MainMenu, MoreGamesOpensTheMakersPageBehindTheGateWithoutAPulse) {
     GameHarness game;
     installDesktopActivityStandIn(true);
     Splash* menu = readyMenu(game);
     game.clearHeard();
     game.tap(97, 80);
-    EXPECT_TRUE(eng::logContains("java", std::string("more apps: ") + CRITTERDRIVE_MORE_APPS_URL));
     EXPECT_EQ(game.effectsHeard(), std::vector<std::string>{MenuScreen::kClickSound});
     game.seconds(0.2);
     EXPECT_FLOAT_EQ(menu->moreGamesButton()->getScale(), 1.0f);
+    EXPECT_FALSE(eng::logContains("java", "more apps:"));
+    ASSERT_TRUE(testsupport::answerGate(game.platform()));
+    EXPECT_TRUE(eng::logContains("java", std::string("more apps: ") + CRITTERDRIVE_MORE_APPS_URL));
 }
 
 TEST(ExitDialog, BackKeyOpensOneDialogThatPausesTheGameOnceItHasPoppedUp) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "MenuTestSupport.h"
+#include "core/GrownUpsGate.h"
 #include "app/ScreenManager.h"
 #include "core/DesktopActivity.h"
 #include "core/GameState.h"
@@ -133,9 +134,14 @@ TEST(MenuScreen, MenuButtonOpensAndClosesThePanelWithAHalfSecondLock) {
     game.seconds(0.2);
     EXPECT_EQ(at(screen->moreGamesButton()), eng::Vec2(269, 49));
     EXPECT_TRUE(screen->isPanelLocked());
-    // The more-games button works during the motion where nothing covers it.
+    // The more-games button takes a press during the motion where nothing covers it: the gate
+    // comes up, and the back key puts it away without leaving the screen.
     game.tap(269, 49);
-    EXPECT_TRUE(moreAppsOpened());
+    EXPECT_NE(GrownUpsGate::shown(), nullptr);
+    game.back();
+    EXPECT_EQ(GrownUpsGate::shown(), nullptr);
+    EXPECT_FALSE(moreAppsOpened());
+    EXPECT_EQ(game.scene(), "ChooseTheme");
     game.seconds(0.1);
     EXPECT_FALSE(screen->isPanelLocked());
     EXPECT_TRUE(screen->backButton()->isEnabled());

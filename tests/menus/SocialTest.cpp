@@ -1,6 +1,7 @@
-// The Facebook buttons of theme, car and level selection, played through the game with the
-// local kit: the network check, login, the share dialog's three endings, invitations, answers
-// for a screen that has gone, and no secret in the log or on the screen.
+// What the Facebook buttons of theme, car and level selection do once a grown-up has passed the
+// gate, played through the game with the local kit (a stand-in that logs in and posts): the
+// network check, login, the share dialog's three endings, invitations, answers for a screen that
+// has gone, and no secret in the log or on the screen.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,13 @@ protected:
 
     kit::LocalPluginKit& kit() { return dynamic_cast<kit::LocalPluginKit&>(kit::PluginKit::instance()); }
     kit::LocalFacebookService& fb() { return kit().localFacebook(); }
+    /// The screen's Facebook link, as its buttons reach it once a grown-up has passed the gate
+    /// (GrownUpsGateTest plays the gate in front of it).
+    static social::SocialLink* link(MenuScreen* screen) {
+        social::SocialLink* found = social::SocialLink::find(screen);
+        EXPECT_NE(found, nullptr);
+        return found;
+    }
 
     /// Shows a selection screen and forgets what its way there logged or showed.
     MenuScreen* open(const Screen& screen) {
@@ -83,9 +91,9 @@ TEST_F(SocialTest, OfflineEitherButtonShowsTheConnectionBoxAndNothingReachesTheK
             eng::clearShownMessages();
             game.clearHeard();
             if (share)
-                screen->onDialogLink(screen->facebookButton());
+                link(screen)->onDialogLink();
             else
-                screen->onInviteFriends(screen->inviteButton());
+                link(screen)->onInviteFriends();
             EXPECT_EQ(fb().pendingAnswers(), 0u);
             game.frames(3);
             EXPECT_EQ(shown(), (Messages{{"Please check internet connection", ""}}));
@@ -109,9 +117,9 @@ TEST_F(SocialTest, EitherButtonLogsInOnEveryScreenAndTheShareButtonSwitchesAtOnc
             EXPECT_EQ(pictureOf(button), "BT_Login.png");
             const int coins = coinBalance();
             if (share)
-                screen->onDialogLink(button);
+                link(screen)->onDialogLink();
             else
-                screen->onInviteFriends(screen->inviteButton());
+                link(screen)->onInviteFriends();
             EXPECT_TRUE(eng::shownMessages().empty());  // the answer comes with the next frame
             game.frames(1);
             EXPECT_TRUE(fb().isLoggedIn());
@@ -135,7 +143,7 @@ TEST_F(SocialTest, EitherButtonLogsInOnEveryScreenAndTheShareButtonSwitchesAtOnc
 TEST_F(SocialTest, AFailedLoginOnlyLogs) {
     fb().setLoginFails(true);
     MenuScreen* screen = open(kScreens[1]);
-    screen->onDialogLink(screen->facebookButton());
+    link(screen)->onDialogLink();
     game.frames(3);
     EXPECT_TRUE(eng::shownMessages().empty());
     EXPECT_TRUE(eng::logContains("menus", "##FB isLogin: 0, error: the login was refused"));
@@ -163,7 +171,7 @@ TEST_F(SocialTest, OnlyAPostedShareEarnsThirtyCoinsThroughTheScreensRewardAlert)
             eng::clearShownMessages();
             const int before = coinBalance();
             const std::size_t posts = fb().posts().size();
-            screen->onDialogLink(screen->facebookButton());
+            link(screen)->onDialogLink();
             game.frames(1);
             EXPECT_EQ(shown(), c.messages);
             EXPECT_EQ(coinBalance(), before + c.coins);
@@ -187,11 +195,11 @@ TEST_F(SocialTest, SharesAndInvitationsOnAFullPurseKeepTheBalanceAtTheLargestInt
     fb().setShareOutcome(Outcome::Posted, "");
     MenuScreen* screen = open(kScreens[2]);
     stored::PhoneCoinValue.set(kMax - 10);
-    screen->onDialogLink(screen->facebookButton());
+    link(screen)->onDialogLink();
     game.frames(1);
     EXPECT_EQ(coinBalance(), kMax);
     game.seconds(3.0);
-    screen->onInviteFriends(screen->inviteButton());
+    link(screen)->onInviteFriends();
     game.frames(2);
     EXPECT_EQ(fb().invitations().size(), 1u);
     EXPECT_EQ(coinBalance(), kMax);
@@ -202,7 +210,7 @@ TEST_F(SocialTest, EachInvitationSentEarnsThirtyCoinsAndAFailedOneNothing) {
     const int start = coinBalance();
     // Logged out, the first press only logs in; the button must be pressed again to invite.
     for (int press = 0; press < 3; ++press) {
-        screen->onInviteFriends(screen->inviteButton());
+        link(screen)->onInviteFriends();
         game.frames(2);
     }
     EXPECT_EQ(fb().invitations(), (std::vector<std::string>{social::kAppLinkUrl, social::kAppLinkUrl}));
@@ -210,7 +218,7 @@ TEST_F(SocialTest, EachInvitationSentEarnsThirtyCoinsAndAFailedOneNothing) {
     EXPECT_EQ(linesContaining("on invite friends ok= '3 friends invited'"), 2);
 
     fb().setInviteFails(true, "nobody to invite");
-    screen->onInviteFriends(screen->inviteButton());
+    link(screen)->onInviteFriends();
     game.frames(1);
     EXPECT_EQ(coinBalance(), start + 60);
     EXPECT_TRUE(eng::logContains("menus", "on invite friends error= 'nobody to invite'"));
@@ -230,8 +238,8 @@ TEST_F(SocialTest, AnAnswerForAScreenThatHasGoneIsDropped) {
         MenuScreen* theme = open(kScreens[0]);
         const int coins = coinBalance();
         const std::size_t posts = fb().posts().size(), invitations = fb().invitations().size();
-        theme->onDialogLink(theme->facebookButton());
-        theme->onInviteFriends(theme->inviteButton());
+        link(theme)->onDialogLink();
+        link(theme)->onInviteFriends();
         c.leave();
         game.settle();
         game.frames(2);
@@ -251,14 +259,14 @@ TEST_F(SocialTest, NoTokenOrKeyReachesTheLogOrTheScreen) {
     const auto settings = kit::buildKitSettings();
     fb().setSessionToken(session);
     MenuScreen* screen = open(kScreens[0]);
-    screen->onDialogLink(screen->facebookButton());
+    link(screen)->onDialogLink();
     game.frames(2);
     ASSERT_TRUE(fb().isLoggedIn());
     fb().setShareOutcome(Outcome::Failed, "token " + session + " rejected for app " + settings.appToken + "/" +
                                               settings.appKey);
     fb().setInviteFails(true, "session " + session + " expired");
-    screen->onDialogLink(screen->facebookButton());
-    screen->onInviteFriends(screen->inviteButton());
+    link(screen)->onDialogLink();
+    link(screen)->onInviteFriends();
     game.frames(2);
 
     ASSERT_EQ(eng::shownMessages().size(), 2u);

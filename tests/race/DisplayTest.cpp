@@ -9,8 +9,10 @@
 
 #include "EngineScope.h"
 #include "GameHarness.h"
+#include "GateSupport.h"
 #include "core/DesktopActivity.h"
 #include "core/GameState.h"
+#include "core/GrownUpsGate.h"
 #include "race/Display.h"
 #include "race/HelloWorld.h"
 
@@ -21,8 +23,10 @@ constexpr const char* kClick = "24_sound_level_unlocked.mp3";
 /// A HUD alone in a running scene.
 class Hud {
 public:
-    explicit Hud(eng::Size size = eng::Size(1024, 768), bool sound = true) : scope(size) {
+    explicit Hud(eng::Size size = eng::Size(1024, 768), bool sound = true, bool linksSocialOff = false)
+        : scope(size) {
         stored::isSound.set(sound);
+        stored::LinksSocialOff.set(linksSocialOff);
         display = Display::create();
         scope.runNode(display);
         audio()->clearCalls();
@@ -188,7 +192,7 @@ TEST(Display, TheSoundCheckAtCreationFollowsTheStoredSwitch) {
     }
 }
 
-TEST(Display, MoreGamesPulsesTheButtonAndOpensTheMakersPage) {
+TEST(Display, MoreGamesPulsesTheButtonAndOpensTheMakersPageBehindTheGate) {
     Hud hud;
     installDesktopActivityStandIn(true);
     Display* d = hud.display;
@@ -200,12 +204,33 @@ TEST(Display, MoreGamesPulsesTheButtonAndOpensTheMakersPage) {
 
     hud.tap(365, 650);
     EXPECT_EQ(hud.clicks(), 1);
-    EXPECT_TRUE(eng::logContains("java", std::string("more apps: ") + CRITTERDRIVE_MORE_APPS_URL));
     hud.seconds(0.2);
     EXPECT_FLOAT_EQ(d->moreGamesButton()->getScale(), 0.95f * scaleMin);
     hud.seconds(0.2);
     EXPECT_FLOAT_EQ(d->moreGamesButton()->getScale(), scaleMin);
+    // Nothing leaves the race until a grown-up answers; the HUD is off meanwhile.
+    EXPECT_FALSE(eng::logContains("java", "more apps:"));
+    ASSERT_NE(GrownUpsGate::shown(), nullptr);
+    EXPECT_FALSE(d->buttonMenu()->isEnabled());
+    ASSERT_TRUE(testsupport::answerGate(hud.scope.platform()));
+    EXPECT_TRUE(eng::logContains("java", std::string("more apps: ") + CRITTERDRIVE_MORE_APPS_URL));
+    EXPECT_EQ(GrownUpsGate::shown(), nullptr);
+    EXPECT_TRUE(d->buttonMenu()->isEnabled());
     EXPECT_TRUE(d->moreGamesButton()->isEnabled());
+}
+
+TEST(Display, WithLinksAndSocialOffTheMoreGamesButtonIsHiddenAndDeaf) {
+    Hud hud(eng::Size(1024, 768), true, true);
+    installDesktopActivityStandIn(true);
+    EXPECT_FALSE(hud.display->moreGamesButton()->isVisible());
+    hud.tap(185, 650);
+    hud.seconds(0.5);
+    eng::clearLogLines();
+    hud.tap(365, 650);
+    hud.display->onMoreGame(hud.display->moreGamesButton());
+    hud.seconds(0.1);
+    EXPECT_EQ(GrownUpsGate::shown(), nullptr);
+    EXPECT_FALSE(eng::logContains("java", "more apps:"));
 }
 
 TEST(Display, OnceTheLevelIsClearTheButtonsStopReactingWithinASecond) {

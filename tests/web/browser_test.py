@@ -5,7 +5,8 @@ fingers drive level 1 to the flag (one holds the forward pedal, the other taps j
 survive a reload; a storage that is full for a while loses nothing; the page fills landscape windows from a phone's to a monitor's, shows a turn picture over the paused game upright, and taps land after each change of shape; a lost WebGL
 context comes back; a browser that refuses storage still plays; a cut-short or missing picture
 gives the desktop's log line; a first visit downloads each file once, keeps the console to
-warnings and has no back key to a dead page; the offline worker serves the game with the server gone. Screenshots of the
+warnings and has no back key to a dead page; Share, behind the grown-ups' gate, opens the page's
+share sheet (a stand-in here) and pays only for a real share; the offline worker serves the game with the server gone. Screenshots of the
 menu and the race, and the figures measured on the way, are kept in SITE/artifacts.
 
     browser_test.py SITE DESKTOP_BUILD
@@ -40,6 +41,11 @@ FORWARD = (914, 110)
 BACK = (659, 110)
 JUMP = (110, 250)
 LOADING_OVER = 4.6  # each menu screen's loading cover, with its input delay
+SHARE = (462, 49)   # the selection screens' login-or-share button
+INVITE = (562, 49)
+# The grown-ups' gate's number keys: columns and rows of its pad (0 under 8).
+GATE_X = (597, 717, 837)
+GATE_Y = (564, 446, 328, 210)
 
 figures = {}
 failures = []
@@ -384,6 +390,78 @@ async def test_full_storage(browser, url):
     await page.close()
 
 
+def number_in_words(words):
+    ones = ("zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+            "sixteen seventeen eighteen nineteen").split()
+    tens = dict(twenty=20, thirty=30, forty=40, fifty=50, sixty=60, seventy=70, eighty=80, ninety=90)
+    total = current = 0
+    for word in words.replace(",", " ").replace("-", " ").split():
+        if word in ones:
+            current += ones.index(word)
+        elif word in tens:
+            current += tens[word]
+        elif word == "hundred":
+            current *= 100
+        elif word == "thousand":
+            total, current = total + current * 1000, 0
+    return total + current
+
+
+async def answer_gate(page):
+    """Reads the gate's words once its keys are awake and types the number, as a grown-up would."""
+    words = await page.wait_for("Module.critterdriveState().gateAwake && Module.critterdriveState().gate", 10)
+    for digit in f"{number_in_words(words):04d}":
+        d = int(digit)
+        column, row = (1, 3) if d == 0 else ((d - 1) % 3, (d - 1) // 3)
+        await tap(page, (GATE_X[column], GATE_Y[row]))
+        await asyncio.sleep(0.1)
+
+
+async def test_web_share(browser, url):
+    # Headless Chromium on Linux has no share sheet: the page gets a stand-in that records the
+    # post and ends as the test says, as a phone's sheet would.
+    stand_in = """
+        window.shares = []; window.shareEnding = 'shared';
+        navigator.share = (post) => { window.shares.push(post);
+            return window.shareEnding === 'shared' ? Promise.resolve()
+                : Promise.reject(new DOMException('closed', window.shareEnding === 'cancel' ? 'AbortError' : 'NotAllowedError')); };
+    """
+    page = await open_game(browser, url, before_load=stand_in)
+    await asyncio.sleep(LOADING_OVER)
+    await tap(page, PLAY)
+    await wait_scene(page, "ChooseTheme")
+    await asyncio.sleep(3.5)  # the first visits' demonstration scroll holds input
+    coins = lambda st: st["store"].get("PhoneCoinValue", 0)  # noqa: E731
+    start = coins(await state(page))
+
+    await tap(page, SHARE)
+    await asyncio.sleep(0.3)
+    check(await page.eval("window.shares.length") == 0, "nothing is shared before a grown-up answers the gate")
+    await answer_gate(page)
+    await page.wait_for("window.shares.length === 1", 10)
+    post = await page.eval("window.shares[0]")
+    check(post.get("title") == "Wumple Critterdrive by Tarnholm Studio" and post.get("url", "").startswith("http"),
+          f"the share sheet gets the game's post {post}")
+    paid = await page.wait_for(f"(Module.critterdriveState().store.PhoneCoinValue || 0) === {start + 30}", 10)
+    check(paid, "a share pays 30 coins")
+    await asyncio.sleep(3)  # the reward's alert has gone
+
+    await tap(page, INVITE)
+    await answer_gate(page)
+    await asyncio.sleep(1)
+    check(coins(await state(page)) == start + 30 and await page.eval("window.shares.length") == 1,
+          "Invite has no network behind it: no coins, nothing shared")
+
+    # Last, as its message box then waits for its OK.
+    await page.eval("window.shareEnding = 'cancel'")
+    await tap(page, SHARE)
+    await answer_gate(page)
+    cancelled = await page.wait_for("Module.critterdriveState().lastMessage === 'Share cancelled'", 10)
+    check(cancelled and coins(await state(page)) == start + 30, "a closed share sheet is \"Share cancelled\", no coins")
+    check(not errors_in(page), f"no console errors {errors_in(page)[:3]}")
+    await page.close()
+
+
 def asset_span(js, name):
     m = re.search(r'"filename":\s*"/assets/' + re.escape(name) + r'",\s*"start":\s*(\d+),\s*"end":\s*(\d+)', js)
     return int(m.group(1)), int(m.group(2))
@@ -508,7 +586,7 @@ async def main():
     # change what the server sends have a browser of their own.
     tests = [(test_menu, False), (test_race_and_reload, False), (race_figures, False), (test_screen_shapes, False),
              (test_context_loss, False), (test_refused_storage, True), (test_full_storage, True), (test_bad_assets, True),
-             (test_first_visit, True), (test_offline, False)]
+             (test_first_visit, True), (test_web_share, True), (test_offline, False)]
     browser = cdp.Browser()
     try:
         for test, fresh in tests:

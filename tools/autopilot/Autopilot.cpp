@@ -14,6 +14,7 @@
 #include "race/Controls.h"
 #include "race/DrivingButtons.h"
 #include "race/HelloWorld.h"
+#include "race/HelpingHand.h"
 #include "race/RaceProbe.h"
 #include "vehicles/Car.h"
 
@@ -30,6 +31,9 @@ constexpr float kJumpY = drivingbuttons::kJumpY;
 constexpr int kForwardFinger = 0;
 constexpr int kJumpFinger = 1;
 constexpr int kBackFinger = 2;
+constexpr int kStrayFinger = 3;
+/// Where a child's stray taps land: the open sky of the race, clear of the HUD and the buttons.
+constexpr float kStrayLeft = 450.0f, kStrayRight = 800.0f, kStrayLow = 300.0f, kStrayHigh = 550.0f;
 
 constexpr double kFps = 60.0;
 constexpr int kJumpTapFrames = 3;
@@ -160,7 +164,13 @@ public:
             runner::Runner runner(options);
             runner_ = &runner;
             runner.launch();
-            drive();
+            if (race_.helpingHandOff) line("set HelpingHandOff bool true");
+            if (race_.littleDriver) line("set LittleDriver bool true");
+            if (strategy_.style == Style::Searching)
+                drive();
+            else
+                driveAsChild();
+            readHelpCounts();
             if (record_) outcome_.endState = runner.stateJson();
             runner_ = nullptr;
         }
@@ -342,20 +352,109 @@ private:
         if (forwardHeld_) forwardUp();
     }
 
+    /// Forward held from the start; a child also taps jump, lifts the forward finger and taps
+    /// elsewhere now and then, never looking at where the car is.
+    void driveAsChild() {
+        line("race " + std::to_string(race_.theme) + " " + std::to_string(race_.car) + " " + std::to_string(race_.level));
+        while (!runningRace() && frames_ < long(kArriveLimitSeconds * kFps)) frame();
+        startFrame_ = frames_;
+        if (!runningRace()) {
+            outcome_.why = "the race never came on screen";
+            return;
+        }
+        outcome_.flagX = eng::toMetres(probeRunningRace().flagX);
+        const bool child = strategy_.style == Style::Child;
+        constexpr double kNever = 1e30;
+        const Strategy& s = strategy_;
+        double nextJump = child ? draw(s.jumpGapMin, s.jumpGapMax) : kNever;
+        double nextLift = child ? draw(s.liftGapMin, s.liftGapMax) : kNever;
+        double liftEnds = -1;
+        double nextStray = child ? draw(s.strayGapMin, s.strayGapMax) : kNever;
+        int strayFrames = 0;
+        forwardDown();
+        while (now() < race_.limitSeconds) {
+            if (levelClear == 1) {
+                outcome_.finished = true;
+                break;
+            }
+            const RaceProbe probe = probeRunningRace();
+            if (!probe.active) {
+                outcome_.why = "the race left the screen";
+                break;
+            }
+            outcome_.furthest = std::max(outcome_.furthest, probe.carX);
+            if (probe.carY < kLostBelowMetres) {
+                outcome_.why = "fell off the road";
+                break;
+            }
+            if (trace_ && frames_ % 15 == 0) traceLine(probe, Phase::Drive);
+            if (jumpFingerFrames_ > 0 && --jumpFingerFrames_ == 0) {
+                line("up " + std::to_string(kJumpFinger));
+                forwardNudge();
+            }
+            if (strayFrames > 0 && --strayFrames == 0) {
+                line("up " + std::to_string(kStrayFinger));
+                forwardNudge();
+            }
+            if (now() >= nextJump && jumpFingerFrames_ == 0) {
+                tapJumpDown();
+                nextJump = now() + draw(s.jumpGapMin, s.jumpGapMax);
+            }
+            if (liftEnds < 0 && now() >= nextLift) {
+                forwardUp();
+                liftEnds = now() + draw(s.liftMin, s.liftMax);
+            } else if (liftEnds >= 0 && now() >= liftEnds) {
+                forwardDown();
+                liftEnds = -1;
+                nextLift = now() + draw(s.liftGapMin, s.liftGapMax);
+            }
+            if (now() >= nextStray && strayFrames == 0) {
+                line("down " + std::to_string(kStrayFinger) + " " +
+                     point(draw(kStrayLeft, kStrayRight), draw(kStrayLow, kStrayHigh)));
+                forwardNudge();
+                strayFrames = kJumpTapFrames;
+                nextStray = now() + draw(s.strayGapMin, s.strayGapMax);
+            }
+            frame();
+        }
+        outcome_.seconds = now();
+        if (!outcome_.finished && outcome_.why.empty()) {
+            const RaceProbe probe = probeRunningRace();
+            char text[160];
+            std::snprintf(text, sizeof text, "at %.1f m, %.1f m/s when time ran out: ", double(probe.carX),
+                          double(probe.speed));
+            outcome_.why = text + describeStall(runningRace());
+        }
+        if (forwardHeld_) forwardUp();
+    }
+
+    void readHelpCounts() {
+        HelloWorld* race = runningRace();
+        const HelpingHand* hand = race ? race->getHelpingHand() : nullptr;
+        if (!hand) return;
+        outcome_.rolls = hand->counts().rolls;
+        outcome_.pops = hand->counts().pops;
+        outcome_.pushes = hand->counts().pushes;
+        outcome_.jumpHints = hand->counts().jumpHints;
+    }
+
     void traceLine(const RaceProbe& probe, Phase phase) {
         HelloWorld* race = runningRace();
         Car* car = race ? race->getCar() : nullptr;
         if (!car || !car->getBody()) return;
         const b2Body* body = car->getBody();
+        const HelpingHand* hand = race->getHelpingHand();
         std::fprintf(stderr,
                      "t %.2f x %.2f y %.2f v %.2f vx %.2f tilt %.0f phase %d lock %d pedals %d%d "
-                     "motors front %.0f/%.2f rear %.0f/%.2f (target rad/s / torque)\n",
+                     "motors front %.0f/%.2f rear %.0f/%.2f (target rad/s / torque) help %d/%d/%d%s (rolls/pops/pushes)\n",
                      now(), double(probe.carX), double(probe.carY), double(probe.speed),
                      double(body->GetLinearVelocity().x), double(body->GetAngle() * 180.0f / b2_pi), int(phase),
                      int(_touchOnGrass), int(race->getControls() && race->getControls()->isAccelerating()),
                      int(race->getControls() && race->getControls()->isReversing()),
                      double(car->frontMotor->GetMotorSpeed()), double(car->frontMotor->GetMaxMotorTorque()),
-                     double(car->rearMotor->GetMotorSpeed()), double(car->rearMotor->GetMaxMotorTorque()));
+                     double(car->rearMotor->GetMotorSpeed()), double(car->rearMotor->GetMaxMotorTorque()),
+                     hand ? hand->counts().rolls : 0, hand ? hand->counts().pops : 0, hand ? hand->counts().pushes : 0,
+                     hand && hand->isRolling() ? " rolling" : hand && hand->wantsJumpHint() ? " jump hint" : "");
     }
 
     /// Puts a finger on a pedal after the strategy's gap (at once without one).
@@ -473,6 +572,16 @@ std::vector<Strategy> strategies() {
         list.push_back(wild);
     }
     return list;
+}
+
+std::vector<Strategy> childStrategies() {
+    Strategy forward;
+    forward.name = "forward only";
+    forward.style = Style::ForwardOnly;
+    Strategy child;
+    child.name = "child";
+    child.style = Style::Child;
+    return {forward, child};
 }
 
 Outcome play(const Race& race, const Strategy& strategy, bool record) {

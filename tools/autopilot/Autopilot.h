@@ -19,9 +19,27 @@
 
 namespace autopilot {
 
+/// How a strategy plays: searching over what to do at a stall, or as a small child does, who
+/// never looks at the car.
+enum class Style {
+    /// Jumps, backs up and runs up at a stall, by the timings below.
+    Searching,
+    /// Holds the forward pedal and nothing else.
+    ForwardOnly,
+    /// Holds the forward pedal, taps jump at random intervals, now and then lifts the forward
+    /// finger for a moment or taps somewhere else on the screen (by the child timings below).
+    Child,
+};
+
 /// What the player does when the car stalls. Durations in seconds of game time, distances in metres.
 struct Strategy {
     std::string name;
+    Style style = Style::Searching;
+    /// Child: seconds between jump taps, between forward lifts and their length, between stray taps.
+    float jumpGapMin = 0.3f, jumpGapMax = 3.0f;
+    float liftGapMin = 4.0f, liftGapMax = 12.0f;
+    float liftMin = 0.2f, liftMax = 1.0f;
+    float strayGapMin = 3.0f, strayGapMax = 10.0f;
     /// The car counts as stalled once its speed stays under `stallSpeed` for `stallSeconds`.
     float stallSpeed = 2.0f;
     float stallSeconds = 0.5f;
@@ -51,6 +69,8 @@ struct Strategy {
 
 /// The plain strategy first, then the searched variants, in the order a race tries them.
 std::vector<Strategy> strategies();
+/// The strategies that play as a small child does ("forward only", "child"); never searched.
+std::vector<Strategy> childStrategies();
 
 /// One race to play.
 struct Race {
@@ -66,6 +86,9 @@ struct Race {
     double giveUpSeconds = 0.0;
     /// Prints the car's state (position, speed, tilt, motors, pedals) every quarter second to stderr.
     bool trace = false;
+    /// Stored before the race: a parent switched the helping hand off; the little driver's mode.
+    bool helpingHandOff = false;
+    bool littleDriver = false;
 };
 
 /// What one attempt at a race came to.
@@ -80,6 +103,9 @@ struct Outcome {
     int triesAtStuck = 0;  ///< tries made at that spot
     std::string why;       ///< for a failure: what stopped it
     std::string strategy;  ///< the strategy played
+    /// How often the helping hand rolled the car back, popped obstacles, pushed the car uphill and
+    /// showed the jump hint.
+    int rolls = 0, pops = 0, pushes = 0, jumpHints = 0;
     /// The runner script of every input made (when recording was asked for).
     std::vector<std::string> script;
     /// The runner's state line when the attempt ended (when recording was asked for): what the

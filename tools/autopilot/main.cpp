@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,12 +24,18 @@ namespace {
 void usage(std::ostream& out) {
     out << "usage: autopilot [--size WxH] [--themes LIST] [--cars LIST] [--levels LIST] [--seed N]\n"
            "                 [--limit SECONDS] [--give-up SECONDS] [--jobs N] [--plain] [--strategy NAME]\n"
-           "                 [--check] [--scripts DIR] [--trace]\n"
+           "                 [--check] [--scripts DIR] [--trace] [--hand on|off] [--little-driver]\n"
+           "                 [--expect FILE]\n"
            "  LIST is a number, a range 2-5 or a comma list (default: all themes and cars, level 1).\n"
            "  --give-up an attempt with no metre of progress for this long (default 0: never)\n"
            "            stops, and the next strategy is tried\n"
            "  --plain   tries only the plain strategy (no search)\n"
-           "  --strategy NAME  tries only the strategy of that name\n"
+           "  --strategy NAME  tries only the strategy of that name (also 'forward only' and\n"
+           "            'child', which play as a small child does and are never searched)\n"
+           "  --hand off       a parent switched the helping hand off (default: on)\n"
+           "  --little-driver  the little driver's mode is on\n"
+           "  --expect FILE    exit status 1 unless every race's finish, time, jumps, back-ups and\n"
+           "            strategy are those of FILE's table (an earlier run's output)\n"
            "  --trace   prints the car's state every quarter second to stderr\n"
            "  --check   exit status 1 unless every race reaches the flag\n"
            "  --scripts writes the inputs of every race as a runner script into DIR (replay with\n"
@@ -61,7 +69,8 @@ struct Job {
 std::string encode(const autopilot::Outcome& o) {
     std::ostringstream s;
     s << o.finished << '\t' << o.seconds << '\t' << o.jumps << '\t' << o.backups << '\t' << o.furthest << '\t'
-      << o.flagX << '\t' << o.stuckX << '\t' << o.triesAtStuck << '\t' << o.strategy << '\t' << o.why;
+      << o.flagX << '\t' << o.stuckX << '\t' << o.triesAtStuck << '\t' << o.rolls << '\t' << o.pops << '\t'
+      << o.pushes << '\t' << o.jumpHints << '\t' << o.strategy << '\t' << o.why;
     return s.str();
 }
 
@@ -71,7 +80,7 @@ autopilot::Outcome decode(const std::string& text) {
     std::string field;
     std::vector<std::string> f;
     while (std::getline(s, field, '\t')) f.push_back(field);
-    if (f.size() < 9) {
+    if (f.size() < 13) {
         o.why = "worker gave no result";
         return o;
     }
@@ -83,8 +92,12 @@ autopilot::Outcome decode(const std::string& text) {
     o.flagX = float(std::atof(f[5].c_str()));
     o.stuckX = float(std::atof(f[6].c_str()));
     o.triesAtStuck = std::atoi(f[7].c_str());
-    o.strategy = f[8];
-    o.why = f.size() > 9 ? f[9] : "";
+    o.rolls = std::atoi(f[8].c_str());
+    o.pops = std::atoi(f[9].c_str());
+    o.pushes = std::atoi(f[10].c_str());
+    o.jumpHints = std::atoi(f[11].c_str());
+    o.strategy = f[12];
+    o.why = f.size() > 13 ? f[13] : "";
     return o;
 }
 
@@ -146,6 +159,81 @@ void runAll(std::vector<Job>& all, const std::vector<autopilot::Strategy>& tried
     }
 }
 
+/// The cells of a table row between its bars, trimmed.
+std::vector<std::string> cells(const std::string& row) {
+    std::vector<std::string> out;
+    std::stringstream in(row);
+    std::string cell;
+    std::getline(in, cell, '|');
+    while (std::getline(in, cell, '|')) {
+        const auto first = cell.find_first_not_of(' ');
+        const auto last = cell.find_last_not_of(' ');
+        out.push_back(first == std::string::npos ? std::string() : cell.substr(first, last - first + 1));
+    }
+    return out;
+}
+
+/// The first eight cells of a race's row (level to strategy): what a run of the same races on
+/// the same build repeats exactly.
+std::string rowKey(const std::vector<std::string>& c) {
+    std::string key;
+    for (std::size_t i = 0; i < 8 && i < c.size(); ++i) key += c[i] + "|";
+    return key;
+}
+
+/// Compares the races of this run with the rows of an earlier run's table; prints each race that
+/// differs or is missing there. True when all agree.
+bool matchesExpected(const std::string& file, const std::vector<std::string>& rows) {
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << "autopilot: cannot read " << file << "\n";
+        return false;
+    }
+    std::map<std::string, std::string> expected;  // "level|theme|car" -> row key
+    for (std::string row; std::getline(in, row);) {
+        const auto c = cells(row);
+        if (c.size() < 8 || c[0].empty() || !std::isdigit(static_cast<unsigned char>(c[0][0]))) continue;
+        expected[c[0] + "|" + c[1] + "|" + c[2]] = rowKey(c);
+    }
+    bool same = true;
+    for (const std::string& row : rows) {
+        const auto c = cells(row);
+        const auto found = expected.find(c[0] + "|" + c[1] + "|" + c[2]);
+        if (found == expected.end() || found->second != rowKey(c)) {
+            std::printf("differs from %s: %s (expected %s)\n", file.c_str(), rowKey(c).c_str(),
+                        found == expected.end() ? "no such race" : found->second.c_str());
+            same = false;
+        }
+    }
+    return same;
+}
+
+/// Per world: races, finished, the median and longest time, and the helping hand's actions.
+void printWorldSummary(const std::vector<Job>& all) {
+    std::map<int, std::vector<const Job*>> byTheme;
+    for (const Job& job : all) byTheme[job.race.theme].push_back(&job);
+    std::printf("\n| world | races | finished | median s | longest s | rolls | pops | pushes | jump hints |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    for (const auto& [theme, jobs] : byTheme) {
+        std::vector<double> times;
+        int finished = 0, rolls = 0, pops = 0, pushes = 0, hints = 0;
+        for (const Job* job : jobs) {
+            const autopilot::Outcome& o = job->outcome;
+            times.push_back(o.seconds);
+            finished += o.finished;
+            rolls += o.rolls;
+            pops += o.pops;
+            pushes += o.pushes;
+            hints += o.jumpHints;
+        }
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+        std::printf("| %d | %zu | %d | %.1f | %.1f | %d | %d | %d | %d |\n", theme, n, finished, median, times.back(),
+                    rolls, pops, pushes, hints);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +247,8 @@ int main(int argc, char** argv) {
     std::string only;
     bool trace = false;
     std::string scripts;
+    std::string expectFile;
+    bool handOff = false, littleDriver = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -200,6 +290,14 @@ int main(int argc, char** argv) {
             trace = true;
         } else if (arg == "--check") {
             check = true;
+        } else if (arg == "--hand") {
+            const std::string v = value();
+            if (v != "on" && v != "off") bad("on or off");
+            handOff = v == "off";
+        } else if (arg == "--little-driver") {
+            littleDriver = true;
+        } else if (arg == "--expect") {
+            expectFile = value();
         } else if (arg == "--scripts") {
             scripts = value();
         } else if (arg == "--help" || arg == "-h") {
@@ -216,6 +314,7 @@ int main(int argc, char** argv) {
     if (plainOnly) tried.resize(1);
     if (!only.empty()) {
         std::vector<autopilot::Strategy> picked;
+        for (const auto& s : autopilot::childStrategies()) tried.push_back(s);
         for (const auto& s : tried)
             if (s.name == only) picked.push_back(s);
         if (picked.empty()) {
@@ -239,23 +338,35 @@ int main(int argc, char** argv) {
                 job.race.limitSeconds = limit;
                 job.race.giveUpSeconds = giveUp;
                 job.race.trace = trace;
+                job.race.helpingHandOff = handOff;
+                job.race.littleDriver = littleDriver;
                 all.push_back(job);
             }
     runAll(all, tried, jobs, scripts);
 
     int finished = 0;
-    std::printf("| level | theme | car | finished | time s | jumps | back-ups | strategy | where / why |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::vector<std::string> rows;
+    std::printf("| level | theme | car | finished | time s | jumps | back-ups | strategy | where / why | rolls | pops | pushes | jump hints |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Job& job : all) {
         const autopilot::Outcome& o = job.outcome;
         finished += o.finished;
-        std::printf("| %d | %d | %d | %s | %.1f | %d | %d | %s | %s |\n", job.race.level, job.race.theme, job.race.car,
-                    o.finished ? "yes" : "NO", o.seconds, o.jumps, o.backups, o.strategy.c_str(),
-                    o.finished ? "" : (("furthest " + std::to_string(int(o.furthest)) + " of " +
-                                        std::to_string(int(o.flagX)) + " m; " + o.why)
-                                           .c_str()));
+        char row[4096];
+        std::snprintf(row, sizeof row, "| %d | %d | %d | %s | %.1f | %d | %d | %s | %s | %d | %d | %d | %d |",
+                      job.race.level, job.race.theme, job.race.car, o.finished ? "yes" : "NO", o.seconds, o.jumps,
+                      o.backups, o.strategy.c_str(),
+                      o.finished ? ""
+                                 : (("furthest " + std::to_string(int(o.furthest)) + " of " +
+                                     std::to_string(int(o.flagX)) + " m; " + o.why)
+                                        .c_str()),
+                      o.rolls, o.pops, o.pushes, o.jumpHints);
+        rows.push_back(row);
+        std::printf("%s\n", row);
     }
     std::printf("\n%d of %zu races finished (%dx%d, seed %lu)\n", finished, all.size(), int(size.width),
                 int(size.height), seed);
+    printWorldSummary(all);
+    const bool asExpected = expectFile.empty() || matchesExpected(expectFile, rows);
+    if (!asExpected) return 1;
     return check && finished != int(all.size()) ? 1 : 0;
 }

@@ -72,7 +72,7 @@ struct ChunkResult {
     std::string startError;
     std::map<std::string, long> sceneCounts;
     long flags = 0;
-    long quiet = 0, back = 0, dialog = 0;
+    long quiet = 0, back = 0, dialog = 0, gates = 0, passes = 0, corners = 0;
     bool frameReport = false;
     runner::FrameHistogram frames, writeFrames, foldFrames, cpuFrames;
     std::vector<runner::FrameSample> slowest, busiest;
@@ -173,6 +173,9 @@ ChunkResult runChunk(const CampaignOptions& o, const std::string& laneDir, std::
     r.quiet = checker.quietChecks();
     r.back = checker.backChecks();
     r.dialog = checker.dialogChecks();
+    r.gates = checker.gatesSeen();
+    r.passes = checker.gatePasses();
+    r.corners = checker.cornersSeen();
     return r;
 }
 
@@ -291,6 +294,9 @@ CampaignReport runCampaign(const CampaignOptions& o) {
                     report.quietChecks += r.quiet;
                     report.backChecks += r.back;
                     report.dialogChecks += r.dialog;
+                    report.gatesSeen += r.gates;
+                    report.gatePasses += r.passes;
+                    report.cornersSeen += r.corners;
                     if (handover) ++report.storeHandovers;
                     if (o.frameTimes) {
                         if (!r.frameReport) {
@@ -442,6 +448,8 @@ void printReport(const CampaignOptions& o, const CampaignReport& report, std::os
     out << "monkey: checks: " << report.quietChecks << " quiet seconds, " << report.backChecks
         << " back keys after a quiet spell, " << report.dialogChecks << " exit dialogs, " << report.storeHandovers
         << " stores handed to the next run\n";
+    out << "monkey: grown-ups: " << report.gatesSeen << " state lines at the gate, " << report.gatePasses
+        << " passed by a grown-up's answer (none otherwise), " << report.cornersSeen << " in the parents' corner\n";
     if (o.frameTimes) printFrameTimes(report, out);
     if (report.repros.empty()) {
         out << "monkey: no failures\n";

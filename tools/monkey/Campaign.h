@@ -57,6 +57,7 @@ struct CampaignReport {
     double shrinkSeconds = 0;
     long flagsReached = 0;
     long quietChecks = 0, backChecks = 0, dialogChecks = 0, storeHandovers = 0;
+    long gatesSeen = 0, gatePasses = 0, cornersSeen = 0;
     std::map<std::string, long> sceneCounts;  ///< state lines by scene
     std::vector<Found> found;
     runner::FrameHistogram frames;    ///< every runner's frames, with frame times on

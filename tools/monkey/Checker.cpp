@@ -116,6 +116,7 @@ const char* kindName(FailureKind kind) {
         case FailureKind::BackKey: return "back-key";
         case FailureKind::ExitDialog: return "exit-dialog";
         case FailureKind::LevelLost: return "level-lost";
+        case FailureKind::GatePassed: return "gate-passed";
         case FailureKind::Persistence: return "persistence";
     }
     return "?";
@@ -145,6 +146,7 @@ void Checker::line(const std::string& text, const std::optional<std::string>& ou
         return;
     }
     const std::string& cmd = words[0];
+    if (tag == kTagGrownUp) grownUpTyped_ = true;
     auto advance = [&](double seconds) {
         quiet_ += seconds;
         if (!background_) waitedInFront_ += seconds;
@@ -222,7 +224,32 @@ void Checker::checkState(const std::string& output, const std::string& tag) {
     checkGlobals(state["globals"]);
     checkRace(state);
     checkLevels(state, scene, t);
+    checkGate(state);
     checkTags(state, scene, tag);
+}
+
+void Checker::checkGate(const nlohmann::json& state) {
+    const auto found = state.find("grownUps");
+    const bool typed = grownUpTyped_;
+    grownUpTyped_ = false;
+    overlayShown_ = false;
+    if (found == state.end() || !found->is_object()) return;
+    const nlohmann::json& g = *found;
+    const int passes = intOf(g, "passes", 0);
+    const bool corner = g.contains("corner") && g["corner"].is_boolean() && g["corner"].get<bool>();
+    overlayShown_ = corner || (g.contains("gate") && g["gate"].is_object());
+    if (g.contains("gate") && g["gate"].is_object()) ++gatesSeen_;
+    if (corner) ++cornersSeen_;
+    if (passes > passesSeen_) {
+        if (!typed)
+            fail(FailureKind::GatePassed,
+                 "the gate let something through with no grown-up's answer (" + std::to_string(passes) + " passes)",
+                 lineNumber_);
+        gatePasses_ += passes - passesSeen_;
+    }
+    passesSeen_ = passes;
+    if (corner && passes == 0)
+        fail(FailureKind::GatePassed, "the parents' corner is open and the gate was never passed", lineNumber_);
 }
 
 void Checker::checkStore(const nlohmann::json& store) {
@@ -333,7 +360,8 @@ void Checker::checkTags(const nlohmann::json& state, const std::string& scene, c
     }
     if (tag == kTagBackBefore) {
         back_ = Back::Idle;
-        if (live && quiet_ >= kBackQuietSeconds - kEpsilon && !buttonsOf(scene).empty()) {
+        // The back key puts a board over the screen away; the screen's own move is not due then.
+        if (live && quiet_ >= kBackQuietSeconds - kEpsilon && !buttonsOf(scene).empty() && !overlayShown_) {
             back_ = Back::Before;
             backFrom_ = scene;
         }

@@ -32,6 +32,7 @@ enum class FailureKind {
     BackKey,          ///< the back key did nothing, or led elsewhere, after a quiet spell
     ExitDialog,       ///< the main menu's back key did not bring up a working exit dialog
     LevelLost,        ///< a level reached the flag but is not stored as completed
+    GatePassed,       ///< the grown-ups' gate let through, or the parents' corner opened, with no grown-up's answer
     Persistence,      ///< the next run started with another store than this one left
 };
 const char* kindName(FailureKind kind);
@@ -86,6 +87,11 @@ public:
     long quietChecks() const { return quietChecks_; }
     long backChecks() const { return backChecks_; }
     long dialogChecks() const { return dialogChecks_; }
+    /// State lines that showed the grown-ups' gate, the gate passed by a grown-up's answer, and
+    /// state lines that showed the parents' corner.
+    long gatesSeen() const { return gatesSeen_; }
+    long gatePasses() const { return gatePasses_; }
+    long cornersSeen() const { return cornersSeen_; }
     /// True when a line was marked as one the runner must refuse (nothing may follow it).
     bool expectsError() const { return expectedErrorLine_ != 0; }
 
@@ -96,6 +102,7 @@ private:
     void checkRace(const nlohmann::json& state);
     void checkLevels(const nlohmann::json& state, const std::string& scene, double t);
     void checkTags(const nlohmann::json& state, const std::string& scene, const std::string& tag);
+    void checkGate(const nlohmann::json& state);
 
     ExtraKeys extraKeys_;
     std::set<FailureKind> ignored_;
@@ -117,6 +124,10 @@ private:
     std::map<std::string, long> sceneCounts_;
     long flags_ = 0;
     long quietChecks_ = 0, backChecks_ = 0, dialogChecks_ = 0;
+    long gatesSeen_ = 0, gatePasses_ = 0, cornersSeen_ = 0;
+    int passesSeen_ = 0;           ///< the gate's pass count at the last state line
+    bool grownUpTyped_ = false;    ///< a grown-up typed at the gate since the last state line
+    bool overlayShown_ = false;    ///< the last state line showed the gate or the corner
     double clearSeenAt_ = -1;  ///< game time the current race was first seen past the flag
     // Theme and level of the race last seen short of the flag (the globals can move on in the
     // menus while levelClear still says 1), and of the race seen past it.

@@ -20,6 +20,8 @@ constexpr double kLongestWait = 30;
 constexpr int kMostFrames = 600;
 // How far a tap aimed at a button may land from its centre, in design points.
 constexpr float kJitter = 14;
+// How often a grown-up answers a gate the monkey sees awake.
+constexpr double kGrownUpChance = 0.15;
 
 // Lines the runner refuses by design, for the error path.
 constexpr const char* kRefused[] = {
@@ -49,6 +51,16 @@ View View::of(const nlohmann::json& state) {
     if (state["scene"].is_string()) v.scene = state["scene"].get<std::string>();
     const auto& g = state["globals"];
     if (g.contains("levelClear") && g["levelClear"].is_number_integer()) v.levelClear = g["levelClear"].get<int>();
+    if (state.contains("grownUps") && state["grownUps"].is_object()) {
+        const auto& g = state["grownUps"];
+        v.corner = g.contains("corner") && g["corner"].is_boolean() && g["corner"].get<bool>();
+        if (g.contains("gate") && g["gate"].is_object()) {
+            const auto& gate = g["gate"];
+            v.gate = true;
+            v.gateAwake = gate.contains("awake") && gate["awake"].is_boolean() && gate["awake"].get<bool>();
+            if (gate.contains("question") && gate["question"].is_string()) v.question = gate["question"].get<std::string>();
+        }
+    }
     if (state.contains("race") && state["race"].is_object()) {
         const auto& r = state["race"];
         v.race = true;
@@ -98,7 +110,11 @@ Unit Generator::next(const View& view) {
     }
     if (view.levelClear == 0) flagSeen_ = false;
 
-    const double* weights = inRace ? kRaceWeights : kMenuWeights;
+    // Now and then a grown-up comes by and answers the gate; the rest of the time a child plays it.
+    if (view.gate && view.gateAwake && chance(kGrownUpChance)) return grownUpAnswers(view);
+    // Taps land on the board that lies over the screen, when one does.
+    const std::string screen = view.gate ? std::string(kGate) : view.corner ? std::string(kCorner) : view.scene;
+    const double* weights = inRace && !view.gate ? kRaceWeights : kMenuWeights;
     double total = 0;
     for (int k = 0; k < KindCount; ++k) total += weights[k];
     double pick = uniform(0, total);
@@ -106,11 +122,11 @@ Unit Generator::next(const View& view) {
     while (kind < KindCount - 1 && pick >= weights[kind]) pick -= weights[kind++];
 
     switch (kind) {
-        case TapButton: return tapButton(view.scene);
+        case TapButton: return tapButton(screen);
         case TapAnywhere: return tapAnywhere();
-        case FingerDown: return fingerDown(view.scene);
-        case FingerMove: return fingers_.empty() ? fingerDown(view.scene) : fingerMove();
-        case FingerUp: return fingers_.empty() ? tapButton(view.scene) : fingerUp();
+        case FingerDown: return fingerDown(screen);
+        case FingerMove: return fingers_.empty() ? fingerDown(screen) : fingerMove();
+        case FingerUp: return fingers_.empty() ? tapButton(screen) : fingerUp();
         case Swipe: return swipe();
         case Drive: return drive(view);
         case BackKey: return Unit{{"key back"}};
@@ -121,7 +137,7 @@ Unit Generator::next(const View& view) {
         case RaceCommand: return raceCommand();
         case State: return Unit{{"state"}};
         case QuietCheck: return quietCheck();
-        case BackCheck: return backCheckStart();
+        case BackCheck: return backCheckStart(view);
         case PadPress: return padPress();
         default: return idle(kind);
     }
@@ -252,7 +268,10 @@ Unit Generator::setCoins() {
 
 Unit Generator::setUnlock() {
     const std::string yes = chance(0.8) ? "true" : "1";
-    switch (between(0, 6)) {
+    switch (between(0, 7)) {
+        case 7:
+            return Unit{{std::string(chance(0.5) ? "set LittleDriver bool " : "set HelpingHandOff bool ") +
+                         (chance(0.5) ? "true" : "false")}};
         case 0: return Unit{{"set CC_Theme" + std::to_string(between(2, kThemes)) + " bool " + yes}};
         case 1: return Unit{{"set Car" + std::to_string(between(1, 7)) + "Purchase bool " + yes}};
         case 2: return Unit{{"set " + levelKey(between(1, kThemes), between(1, kLevels)) + " bool " + yes}};
@@ -287,11 +306,27 @@ Unit Generator::quietCheck() {
     return Unit{{"wait " + seconds(kQuietSeconds), "state # " + std::string(kTagQuiet)}};
 }
 
-Unit Generator::backCheckStart() {
-    // Every finger up, any exit dialog closed, then a quiet spell long enough for every screen.
+Unit Generator::grownUpAnswers(const View& view) {
+    // A grown-up reads the words and types the number, each key a deliberate tap.
+    const auto number = numberInWords(view.question);
+    if (!number) return Unit{{"state"}};
+    Unit u;
+    for (char digit : std::to_string(*number)) {
+        const Button key = gateKey(digit - '0');
+        u.lines.push_back("tap " + point(key.x, key.y) + " # " + std::string(kTagGrownUp));
+        u.lines.push_back("frames " + std::to_string(between(2, 20)));
+    }
+    u.lines.push_back("state");
+    return u;
+}
+
+Unit Generator::backCheckStart(const View& view) {
+    // Every finger up, a board over the screen and any exit dialog closed, then a quiet spell
+    // long enough for every screen.
     Unit u;
     for (int id : fingers_) u.lines.push_back("up " + std::to_string(id));
     fingers_.clear();
+    if (view.gate || view.corner) u.lines.push_back("key back");
     u.lines.push_back("tap " + point(kNotNow.x, kNotNow.y));
     u.lines.push_back("wait " + seconds(kBackQuietSeconds));
     u.lines.push_back("state # " + std::string(kTagBackBefore));

@@ -23,6 +23,10 @@ struct View {
     bool race = false;
     double carX = 0;   ///< metres
     double flagX = -1; ///< metres, -1 without a flag
+    bool gate = false;       ///< the grown-ups' gate is up
+    bool gateAwake = false;  ///< its keys take presses
+    std::string question;    ///< the number it asks for, in words
+    bool corner = false;     ///< the parents' corner is up
     /// Reads a state line; a line that is no state leaves the view unknown.
     static View of(const nlohmann::json& state);
 };
@@ -51,8 +55,9 @@ private:
     Unit setOddKey();
     Unit raceCommand();
     Unit quietCheck();
-    Unit backCheckStart();
+    Unit backCheckStart(const View& view);
     Unit backCheckEnd(const View& view);
+    Unit grownUpAnswers(const View& view);
     std::string point(float x, float y) const;
     std::string seconds(double s) const;
     int freeFinger();

@@ -1,6 +1,7 @@
 #include "Screens.h"
 
 #include <map>
+#include <sstream>
 
 namespace monkey {
 
@@ -11,10 +12,22 @@ namespace {
     {"back", 85, 640, 1.5f}, {"menu", 89, 49, 1.0f}, {"sound-open", 179, 49, 0.7f},                       \
         {"more-open", 269, 49, 0.4f}, {"facebook", 462, 49, 0.4f}, {"invite", 562, 49, 0.4f}
 
+// The gate's board is centred on the screen: its pad's columns and rows in design points.
+constexpr float kPadX[3] = {597, 717, 837};
+constexpr float kPadY[4] = {564, 446, 328, 210};
+
 const std::map<std::string_view, std::vector<Button>>& tables() {
     static const std::map<std::string_view, std::vector<Button>> t = {
         {kSplash,
-         {{"play", 528, 93, 4}, {"sound", 927, 80, 1}, {"more", 97, 80, 0.6f}, kNotNow, {"exit", 427, 314, 0.03f}}},
+         {{"play", 528, 93, 4}, {"sound", 927, 80, 1}, {"more", 97, 80, 0.6f}, {"grown-ups", 962, 716, 1.2f},
+          kNotNow, {"exit", 427, 314, 0.03f}}},
+        // A child at the gate taps its keys most, the close key now and then.
+        {kGate,
+         {gateKey(1), gateKey(2), gateKey(3), gateKey(4), gateKey(5), gateKey(6), gateKey(7), gateKey(8),
+          gateKey(9), gateKey(0), {"erase", kPadX[2], kPadY[3], 0.5f}, {"close", kPadX[0], kPadY[3], 0.3f}}},
+        {kCorner,
+         {{"sound", 732, 504, 1}, {"helping-hand", 732, 404, 1}, {"little-driver", 732, 304, 1},
+          {"links-social", 732, 204, 1}, {"close", 790, 596, 0.6f}}},
         // The theme row scrolls: its pictures fill the band 139..541 high, the first two start at
         // x 348 and 946, a padlock sits on each locked picture's centre.
         {kChooseTheme,
@@ -38,7 +51,47 @@ const std::map<std::string_view, std::vector<Button>>& tables() {
 #undef MONKEY_PANEL
 }  // namespace
 
-bool isKnownScene(std::string_view scene) { return scene == kTransition || tables().count(scene) != 0; }
+Button gateKey(int digit) {
+    static const char* const names[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    if (digit < 0 || digit > 9) digit = 0;
+    if (digit == 0) return {names[0], kPadX[1], kPadY[3], 1};
+    return {names[digit], kPadX[(digit - 1) % 3], kPadY[(digit - 1) / 3], 1};
+}
+
+std::optional<int> numberInWords(const std::string& words) {
+    static const std::map<std::string, int> values = {
+        {"zero", 0},       {"one", 1},        {"two", 2},        {"three", 3},      {"four", 4},
+        {"five", 5},       {"six", 6},        {"seven", 7},      {"eight", 8},      {"nine", 9},
+        {"ten", 10},       {"eleven", 11},    {"twelve", 12},    {"thirteen", 13},  {"fourteen", 14},
+        {"fifteen", 15},   {"sixteen", 16},   {"seventeen", 17}, {"eighteen", 18},  {"nineteen", 19},
+        {"twenty", 20},    {"thirty", 30},    {"forty", 40},     {"fifty", 50},     {"sixty", 60},
+        {"seventy", 70},   {"eighty", 80},    {"ninety", 90}};
+    std::string spaced;
+    for (char c : words) spaced += (c == ',' || c == '-') ? ' ' : c;
+    std::istringstream in(spaced);
+    int total = 0, current = 0;
+    bool any = false;
+    for (std::string word; in >> word;) {
+        if (word == "and") continue;
+        if (word == "hundred") {
+            current *= 100;
+        } else if (word == "thousand") {
+            total += current * 1000;
+            current = 0;
+        } else if (const auto found = values.find(word); found != values.end()) {
+            current += found->second;
+            any = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!any) return std::nullopt;
+    return total + current;
+}
+
+bool isKnownScene(std::string_view scene) {
+    return scene == kTransition || (scene != kGate && scene != kCorner && tables().count(scene) != 0);
+}
 
 const std::vector<Button>& buttonsOf(std::string_view scene) {
     static const std::vector<Button> none;
@@ -65,6 +118,8 @@ std::optional<KeyType> gameKeyType(const std::string& key) {
             {"PhoneCoinValue", KeyType::Int},    {"Car0Purchase", KeyType::Int},
             {"IsFirstScroll", KeyType::Int},     {"isFirstTimeNote1", KeyType::Int},
             {"isFirstTimeNote2", KeyType::Int},  {"Seq_Obstacle_Theme2", KeyType::Int},
+            {"HelpingHandOff", KeyType::Bool},   {"LittleDriver", KeyType::Bool},
+            {"LinksSocialOff", KeyType::Bool},   {"RacesStarted", KeyType::Int},
         };
         for (int i = 1; i <= 7; ++i) k["Car" + std::to_string(i) + "Purchase"] = KeyType::Bool;
         for (int t = 1; t <= kThemes; ++t) k["CC_Theme" + std::to_string(t)] = KeyType::Bool;

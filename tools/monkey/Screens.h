@@ -24,6 +24,10 @@ inline constexpr std::string_view kChooseCar = "ChooseCar";
 inline constexpr std::string_view kChooseLevel = "ChooseLevel";
 inline constexpr std::string_view kRace = "HelloWorld";
 inline constexpr std::string_view kTransition = "transition";
+/// Boards that lie over a screen without changing its scene: the grown-ups' gate and the
+/// parents' corner. Their buttons are looked up under these names.
+inline constexpr std::string_view kGate = "gate";
+inline constexpr std::string_view kCorner = "corner";
 
 /// True for every scene name the game can show.
 bool isKnownScene(std::string_view scene);
@@ -32,6 +36,12 @@ const std::vector<Button>& buttonsOf(std::string_view scene);
 /// Where the back key leads from a screen after a quiet spell; nothing for the main menu
 /// (it opens the exit dialog) and for names that are no screen.
 std::optional<std::string_view> backTarget(std::string_view scene);
+
+/// Design point of the gate's key for `digit` 0..9.
+Button gateKey(int digit);
+/// The number the gate's words ask for ("four thousand and twelve" is 4012); nothing when the
+/// words are not a number.
+std::optional<int> numberInWords(const std::string& words);
 
 /// The exit dialog's "not now" button on the main menu, which closes it and resumes the game.
 inline constexpr Button kNotNow{"not-now", 597, 314, 1};

@@ -21,6 +21,7 @@ inline constexpr std::string_view kTagBackBefore = "back-before";  ///< after a 
 inline constexpr std::string_view kTagBackAfter = "back-after";    ///< a second after the back key
 inline constexpr std::string_view kTagBackDialog = "back-dialog";  ///< after "not now" on the exit dialog
 inline constexpr std::string_view kTagExpectError = "expect-error"; ///< a line the runner must reject
+inline constexpr std::string_view kTagGrownUp = "grown-up";        ///< a key a grown-up typed at the gate
 
 /// The command part of a line (before '#'), split into words.
 std::vector<std::string> commandWords(const std::string& line);

@@ -19,11 +19,13 @@
 #include "app/ScreenManager.h"
 #include "core/DesktopActivity.h"
 #include "core/GameState.h"
+#include "core/GrownUpsGate.h"
 #include "course/TerrainLayer.h"
 #include "engine/Engine.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
-#include "main/DrivingButtons.h"
+#include "main/KeyFingers.h"
+#include "main/web/WebShare.h"
 #include "race/HelloWorld.h"
 #include "race/RaceProbe.h"
 
@@ -128,6 +130,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* critterdrive_web_state() {
               ? "true"
               : "false")
       << ", \"background\": " << (gPlatform && gPlatform->isInBackground() ? "true" : "false")
+      << ", \"gate\": " << (GrownUpsGate::shown() ? quoted(GrownUpsGate::shown()->question()) : "null")
+      << ", \"gateAwake\": " << (GrownUpsGate::shown() && GrownUpsGate::shown()->keysAwake() ? "true" : "false")
+      << ", \"lastMessage\": "
+      << (eng::shownMessages().empty() ? "null" : quoted(eng::shownMessages().back().title))
       << ", \"endFlagStaus\": "
       << (endFlagStaus ? "true" : "false") << ", \"LevelNumber\": " << LevelNumber << ", \"AlertIndex\": " << AlertIndex
       << ", \"paused\": " << (director->isPaused() ? "true" : "false") << ", \"store\": {";
@@ -144,6 +150,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* critterdrive_web_state() {
     s << "}";
     text = s.str();
     return text.c_str();
+}
+
+/// The page's share sheet ended: 0 shared, 1 closed without sharing, 2 failed with `message`.
+extern "C" EMSCRIPTEN_KEEPALIVE void critterdrive_web_shared(int ending, const char* message) {
+    if (auto* kit = dynamic_cast<web::WebPluginKit*>(&kit::PluginKit::instance()))
+        kit->social().ended(ending == 0   ? web::WebShareService::Ending::Shared
+                            : ending == 1 ? web::WebShareService::Ending::Cancelled
+                                          : web::WebShareService::Ending::Failed,
+                            message ? message : "");
 }
 
 /// Starts a race straight away with the given choices (1-based), as the runner's `race` does.
@@ -203,6 +218,9 @@ int main(int argc, char** argv) {
 
     ::chdir("/");
     installDesktopActivityStandIn(EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0);
+    // No social network in the browser: Login and Invite fail and pay nothing; Share opens the
+    // browser's own share sheet where the page has one.
+    kit::PluginKit::setInstance(std::make_unique<web::WebPluginKit>());
     eng::UserDefault::getInstance()->openAt(kDataDir);
     if (refused) eng::warn("store", "the browser refused its storage (%s): progress lasts until the page closes", refused);
     gStored = eng::UserDefault::getInstance()->store().entries();
@@ -217,7 +235,7 @@ int main(int argc, char** argv) {
     options.viewHeight = kViewHeight;
     options.assetRoot = kAssetDir;
     options.seed = seed;
-    options.virtualFingers = drivingButtons;
+    options.virtualFingers = keyFingers;
     options.fallbackTitle = kViewName;
     gPlatform = std::make_unique<eng::SdlPlatform>(options);
     eng::Director::getInstance()->setCanEnd(false);

@@ -67,6 +67,26 @@ effects() {
   mp3 fanfare 20_sound_surprise_box.mp3
 }
 
+# ---- the helping hand ----
+
+helping_hand() {
+  # Roll back onto the wheels: a soft rising shimmer of bells.
+  local parts=()
+  for m in 79 83 86 91; do
+    synth "roll_$m" 0.12 sine "$(freq "$m")" fade 0.005 0.12 0.09 gain -6
+    parts+=("roll_$m")
+  done
+  synth roll_end 0.5 sine "$(freq 95)" fade 0.005 0.5 0.45 gain -8
+  join roll "${parts[@]}" roll_end
+  mp3 roll helping_roll.mp3 96 -6
+
+  # An obstacle popping away: a soft round pop, then a tiny sparkle.
+  synth pop_a 0.12 sine 300:120 fade 0.002 0.12 0.1
+  synth pop_b 0.22 sine "$(freq 96)" fade 0.005 0.22 0.2 gain -12
+  join hpop pop_a pop_b
+  mp3 hpop helping_pop.mp3 96 -6
+}
+
 # ---- the eight animals' calls, one voice each ----
 # A call is a voiced source (a sawtooth at the animal's pitch) shaped by a vowel (a band of
 # frequencies), so it sounds like a mouth and not a beep.
@@ -239,6 +259,7 @@ music() {
 pids=()
 effects & pids+=($!)
 animals & pids+=($!)
+helping_hand & pids+=($!)
 events & pids+=($!)
 engine & pids+=($!)
 music & pids+=($!)
@@ -252,6 +273,8 @@ for p in "${pids[@]}"; do wait "$p" || status=1; done
   echo 24_sound_level_unlocked.mp3
   echo 26_sound_money_earned.mp3
   echo BG2.wav
+  echo helping_pop.mp3
+  echo helping_roll.mp3
   echo jumping_teon.mp3
   echo popup_text.mp3
   for n in 1 2 3 4 5 6 7 8; do echo "sound_vehicle$n.mp3"; done

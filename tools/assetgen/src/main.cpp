@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     assetgen::addVehicles(pack);
     assetgen::addObstacles(pack);
     assetgen::addInterface(pack);
+    assetgen::addParentsPictures(pack);
+    assetgen::addHelpingHand(pack);
     // The game opens its font under this exact relative path.
     auto copy = [](fs::path from) {
       return [from](const fs::path& to) { fs::copy_file(from, to, fs::copy_options::overwrite_existing); };

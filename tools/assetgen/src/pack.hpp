@@ -50,5 +50,9 @@ void addScenery(Pack& pack);
 void addVehicles(Pack& pack);
 void addObstacles(Pack& pack);
 void addInterface(Pack& pack);
+/// The grown-ups' gate, the parents' corner and the main menu's grown-ups' button.
+void addParentsPictures(Pack& pack);
+/// The helping hand's sparkle and puff of stars, and the hint's hand.
+void addHelpingHand(Pack& pack);
 
 }  // namespace assetgen

@@ -54,6 +54,10 @@ std::optional<FailureKind> check(const Case& c) {
 const std::string kRace = ", \"race\": {\"car\": [1, 2], \"speed\": 3, \"coins\": 0, \"picked\": 0, \"coinsTotal\": 5, "
                           "\"obstacles\": 0, \"flag\": [100, 20]}";
 
+const std::string kGateUp = ", \"grownUps\": {\"corner\": false, \"passes\": 0, \"gate\": {\"question\": "
+                            "\"one thousand\", \"typed\": \"\", \"awake\": true}}";
+const std::string kPassedOnce = ", \"grownUps\": {\"corner\": true, \"passes\": 1}";
+
 TEST(Checker, NamesTheFailureOfEachTranscript) {
     const std::vector<Case> cases = {
         {"a calm run", {{"state", state("Splash", 0)}, {"wait 1", {}}, {"state # quiet", state("Splash", 1)}}, {}},
@@ -114,6 +118,22 @@ TEST(Checker, NamesTheFailureOfEachTranscript) {
         {"a taken line that should be refused", {{"race 9 1 1 # expect-error", {}}}, FailureKind::MissingError},
         {"a sanitizer report", {{"state", state("Splash", 0)}}, FailureKind::Sanitizer, 1,
          "x.cpp:3:4: runtime error: signed integer overflow\n"},
+        {"a gate passed after a grown-up's keys",
+         {{"state", state("Splash", 0, "", "", kGateUp)},
+          {"tap 597 564 # grown-up", {}},
+          {"state", state("Splash", 1, "", "", kPassedOnce)}},
+         {}},
+        {"a gate passed by a child's taps",
+         {{"state", state("Splash", 0, "", "", kGateUp)}, {"tap 597 564", {}},
+          {"state", state("Splash", 1, "", "", kPassedOnce)}},
+         FailureKind::GatePassed},
+        {"the parents' corner open with the gate never passed",
+         {{"state", state("Splash", 0, "", "", ", \"grownUps\": {\"corner\": true, \"passes\": 0}")}},
+         FailureKind::GatePassed},
+        {"the back key closing a board is no screen's back move",
+         {{"wait 5", {}}, {"state # back-before", state("ChooseTheme", 5, "", "", kGateUp)}, {"key back", {}},
+          {"wait 1", {}}, {"state # back-after", state("ChooseTheme", 6)}},
+         {}},
     };
     for (const Case& c : cases) EXPECT_EQ(check(c), c.expected) << c.name;
 }
@@ -126,3 +146,16 @@ TEST(Checker, NamesASignal) {
 }
 
 }  // namespace
+
+TEST(Screens, AGrownUpReadsTheGatesWordsAsTheNumber) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"one thousand", 1000},
+        {"four thousand and twelve", 4012},
+        {"seven thousand, three hundred and forty-five", 7345},
+        {"nine thousand, nine hundred and nineteen", 9919},
+        {"two thousand, one hundred", 2100},
+        {"", std::nullopt},
+        {"a lot", std::nullopt},
+    };
+    for (const auto& [words, number] : cases) EXPECT_EQ(monkey::numberInWords(words), number) << words;
+}
