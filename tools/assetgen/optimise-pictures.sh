@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes every PNG of the pack smaller where nobody can see it:
-#   optimise-pictures.sh ASSET_DIR LIST_FILE PICTUREDIFF
-# Each picture named in LIST_FILE is first recompressed losslessly (optipng); then the smallest of
+#   optimise-pictures.sh DIR LIST_FILE|- PICTUREDIFF
+# Each picture named in LIST_FILE (every PNG in DIR for -) is first recompressed losslessly (optipng); then the smallest of
 # its reduced palettes (pngquant, 32 to 256 colours: fewer colours dither more, which does not
 # always compress better) replaces it when that still looks the same: PICTUREDIFF puts it at least
 # MIN_PSNR dB from the drawn one, colour as it shows over black.
@@ -31,4 +31,4 @@ one() {
   rm -rf "$work"
 }
 export -f one
-tr '\n' '\0' < "$list" | xargs -0 -P 4 -I{} bash -c 'one "$1"' _ {}
+if [ "$list" = - ]; then (cd "$out" && ls -- *.png); else cat "$list"; fi | tr '\n' '\0' | xargs -0 -P 4 -I{} bash -c 'one "$1"' _ {}
