@@ -10,7 +10,7 @@ set -euo pipefail
 out="$1"
 list="$2"
 diff="$3"
-export MIN_PSNR=45 out diff
+export MIN_PSNR=43 out diff
 # One thread a pngquant: four pictures at a time already keep four cores busy.
 export OMP_NUM_THREADS=1
 

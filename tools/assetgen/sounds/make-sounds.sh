@@ -28,9 +28,10 @@ join() {
   sox -q "${parts[@]}" "$work/$name.wav"
 }
 # Encodes a finished clip as Ogg Vorbis under its game name with .ogg for .mp3:
-# ogg CLIP FILE [QUALITY [PEAK-DB]] (oggenc's -q, 1 unless told: about 56 kbit/s for these mono clips).
+# ogg CLIP FILE [QUALITY [PEAK-DB]] (oggenc's -q, 0 unless told: about 48 kbit/s for these mono
+# clips, plenty for plucks, chimes and hums out of a phone's speaker).
 ogg() {
-  local clip="$1" file="$2" quality="${3:-1}" peak="${4:--1}"
+  local clip="$1" file="$2" quality="${3:-0}" peak="${4:--1}"
   sox -q "$work/$clip.wav" -e signed-integer -b 16 "$work/$clip.norm.wav" gain -n "$peak"
   oggenc --quiet -q "$quality" -o "$out/${file%.mp3}.ogg" "$work/$clip.norm.wav"
   rm -f "$out/$file"  # an MP3 from an older pack would be packed into the page beside it
@@ -49,7 +50,7 @@ effects() {
   synth coin_a 0.08 square 987.77 gain -10
   synth coin_b 0.32 square 1318.5 fade 0 0.32 0.28 gain -10
   join coin coin_a coin_b
-  ogg coin 26_sound_money_earned.mp3 1 -5
+  ogg coin 26_sound_money_earned.mp3 0 -5
 
   # Jump: a springy rising boing.
   synth jump 0.4 sine 260:900 fade 0 0.4 0.2 tremolo 24 50
@@ -81,13 +82,13 @@ helping_hand() {
   done
   synth roll_end 0.5 sine "$(freq 95)" fade 0.005 0.5 0.45 gain -8
   join roll "${parts[@]}" roll_end
-  ogg roll helping_roll.mp3 1 -6
+  ogg roll helping_roll.mp3 0 -6
 
   # An obstacle popping away: a soft round pop, then a tiny sparkle.
   synth pop_a 0.12 sine 300:120 fade 0.002 0.12 0.1
   synth pop_b 0.22 sine "$(freq 96)" fade 0.005 0.22 0.2 gain -12
   join hpop pop_a pop_b
-  ogg hpop helping_pop.mp3 1 -6
+  ogg hpop helping_pop.mp3 0 -6
 }
 
 # ---- the eight animals' calls, one voice each ----
@@ -169,17 +170,17 @@ events() {
   synth tr_low 0.3 sine 110:38 fade 0 0.3 0.27
   synth tr_grit 0.12 brownnoise lowpass 500 fade 0 0.12 0.1 gain -4
   mix thump_rock tr_low tr_grit
-  ogg thump_rock thump_rock.mp3 1 -3
+  ogg thump_rock thump_rock.mp3 0 -3
   synth thump_soft 0.22 brownnoise lowpass 800 fade 0.005 0.22 0.2
-  ogg thump_soft thump_soft.mp3 1 -4
+  ogg thump_soft thump_soft.mp3 0 -4
   synth thump_ball 0.4 sine 280:120 tremolo 15 55 fade 0 0.4 0.34
-  ogg thump_ball thump_ball.mp3 1 -3
+  ogg thump_ball thump_ball.mp3 0 -3
 
   # The car runs into an obstacle: a comic bonk.
   synth bonk_t 0.18 square 340:150 gain -8 lowpass 1800 fade 0 0.18 0.15
   synth bonk_k 0.02 whitenoise gain -10 highpass 2000 fade 0 0.02 0.02 gain -6
   mix car_bump bonk_t bonk_k
-  ogg car_bump car_bump.mp3 1 -3
+  ogg car_bump car_bump.mp3 0 -3
 
   # At the flag: a little crowd cheers "yay!" over clapping.
   local voices=() v=0
@@ -196,7 +197,7 @@ events() {
   local n=1
   for m in 88 91 96; do
     synth "chime$n" 0.7 pluck "$(freq "$m")" synth 0.7 sine mix "$(freq "$((m + 12))")" fade 0 0.7 0.6
-    ogg "chime$n" "star_chime$n.mp3" 1 -3
+    ogg "chime$n" "star_chime$n.mp3" 0 -3
     n=$((n + 1))
   done
 
@@ -257,7 +258,7 @@ music() {
   synth tick 0.5 whitenoise gain -18 fade 0 0.04 0.03 highpass 6000
   sox -q "$work/tick.wav" "$work/ticks.wav" repeat 23
   sox -q -m "$work/melody.wav" "$work/bass.wav" "$work/ticks.wav" "$work/music.wav"
-  ogg music 21_loop_music.mp3 1 -2
+  ogg music 21_loop_music.mp3 0 -2
 }
 
 pids=()
