@@ -17,6 +17,8 @@ constexpr float kStandingDegrees = 70.0f;
 /// Slower than this (design m/s) the car is at rest, stalled or held up.
 constexpr float kRestingSpeed = 1.0f;
 constexpr float kStalledSpeed = 0.5f;
+/// Slower than this (design m/s) a car with an obstacle at its bumper is held up by it.
+constexpr float kCrawlingSpeed = 3.0f;
 /// Clearance over the road and the obstacles under the car when it is turned, design metres.
 constexpr float kRollClearance = 0.15f;
 /// Steepest road the rolled car is set down along, radians either way.
@@ -151,6 +153,11 @@ b2Body* HelpingHand::bodyOf(const eng::Sprite* obstacle) const {
 
 void HelpingHand::update(float dt, bool forwardHeld, bool jumpOpen) {
     if (!car_ || !car_->chassisBody || !world_) return;
+    // Obstacles come down together, a fall at a time, and are added to the list in one frame.
+    if (obstacles_.size() > seenObstacles_) {
+        dropStarts_.push_back(seenObstacles_);
+        seenObstacles_ = obstacles_.size();
+    }
     if (rolling_) {
         stepRoll(dt);
         jumpHint_ = false;
@@ -280,9 +287,12 @@ void HelpingHand::watchForPop(float dt, bool forwardHeld) {
     // pushing a loose ball ahead at a crawl).
     // A car bouncing off a rock again and again is leaning on it too: a moment apart counts down,
     // it does not start the count again.
+    // A car crawling with an obstacle just at its bumper (bounced back off it, climbing it a
+    // little and sliding down again) is leaning on it as well.
+    const bool crawling = car_->chassisBody->GetLinearVelocity().Length() < kCrawlingSpeed * speed_;
     if (!forwardHeld)
         leaningFor_ = 0;
-    else if (touchesObstacle())
+    else if (touchesObstacle() || (crawling && obstacleAtCar()))
         leaningFor_ += dt;
     else
         leaningFor_ = std::max(0.0f, leaningFor_ - dt);
@@ -292,11 +302,11 @@ void HelpingHand::watchForPop(float dt, bool forwardHeld) {
     } else {
         heldUpFor_ += dt;
     }
-    if (std::max(heldUpFor_, leaningFor_) < kHeldUpSeconds) return;
+    if (heldUpFor_ < kHeldUpSeconds && leaningFor_ < kLeaningSeconds) return;
     if (!popObstaclesAtCar()) {
         // Held up by no obstacle (the start wall, a dip): looked at again twice a second.
         heldUpFor_ = std::min(heldUpFor_, kHeldUpSeconds - kLookAgainSeconds);
-        leaningFor_ = std::min(leaningFor_, kHeldUpSeconds - kLookAgainSeconds);
+        leaningFor_ = std::min(leaningFor_, kLeaningSeconds - kLookAgainSeconds);
         return;
     }
     ++counts_.pops;
@@ -305,10 +315,25 @@ void HelpingHand::watchForPop(float dt, bool forwardHeld) {
     progressMark_ = x;
 }
 
-bool HelpingHand::popObstaclesAtCar() {
+b2AABB HelpingHand::zoneAtCar() const {
     b2AABB zone = carBox();
     zone.lowerBound -= b2Vec2(kZoneBehind * size_, kZoneAround * size_);
     zone.upperBound += b2Vec2(kZoneAhead * size_, kZoneAround * size_);
+    return zone;
+}
+
+bool HelpingHand::obstacleAtCar() const {
+    const b2AABB zone = zoneAtCar();
+    for (const eng::Sprite* obstacle : obstacles_) {
+        if (!obstacle->isVisible()) continue;
+        const b2Body* body = bodyOf(obstacle);
+        if (body && body->IsEnabled() && overlaps(boundsOf(body), zone)) return true;
+    }
+    return false;
+}
+
+bool HelpingHand::popObstaclesAtCar() {
+    const b2AABB zone = zoneAtCar();
     // The obstacles at the car, and the heap they belong to: everything touching them, as far as
     // it goes, so a row of snowballs goes at once and not one ball each time.
     std::vector<b2AABB>& reached = reached_;
@@ -320,17 +345,35 @@ bool HelpingHand::popObstaclesAtCar() {
             near.lowerBound -= b2Vec2(kHeapGap * size_, kHeapGap * size_);
             near.upperBound += b2Vec2(kHeapGap * size_, kHeapGap * size_);
         }
-        for (eng::Sprite* obstacle : obstacles_) {
+        for (std::size_t i = 0; i < obstacles_.size(); ++i) {
+            eng::Sprite* obstacle = obstacles_[i];
             if (!obstacle->isVisible()) continue;
             b2Body* body = bodyOf(obstacle);
             if (!body || !body->IsEnabled()) continue;
             const b2AABB box = boundsOf(body);
             if (!overlaps(box, near)) continue;
             reached.push_back(box);
+            poppedAt_.push_back(i);
             popObstacle(obstacle, body);
             popped = true;
         }
     }
+    // The rest of the fall each popped obstacle came down with goes too where it is still ahead:
+    // a car just freed would meet it a few seconds on and be held up all over again.
+    const float rear = zone.lowerBound.x;
+    for (const std::size_t i : poppedAt_) {
+        const auto drop = std::upper_bound(dropStarts_.begin(), dropStarts_.end(), i);
+        const std::size_t first = drop == dropStarts_.begin() ? 0 : *(drop - 1);
+        const std::size_t last = drop == dropStarts_.end() ? obstacles_.size() : *drop;
+        for (std::size_t j = first; j < last; ++j) {
+            eng::Sprite* obstacle = obstacles_[j];
+            if (!obstacle->isVisible()) continue;
+            b2Body* body = bodyOf(obstacle);
+            if (!body || !body->IsEnabled() || boundsOf(body).lowerBound.x < rear) continue;
+            popObstacle(obstacle, body);
+        }
+    }
+    poppedAt_.clear();
     if (popped) eng::AudioEngine::getInstance()->playEffect(kPopSound);
     return popped;
 }

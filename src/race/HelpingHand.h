@@ -34,6 +34,8 @@ public:
     /// Seconds with forward held and less than `kPopProgress` gained before obstacles pop.
     static constexpr float kHeldUpSeconds = 3.0f;
     static constexpr float kPopProgress = 0.5f;
+    /// Seconds leaning on an obstacle (touching it, or crawling with it at the bumper) before it pops.
+    static constexpr float kLeaningSeconds = 2.0f;
     /// Seconds stalled on a slope with forward held before the push, and the push's length.
     static constexpr float kStallSeconds = 1.0f;
     static constexpr float kPushSeconds = 1.2f;
@@ -79,6 +81,10 @@ private:
     void stepRoll(float dt);
     void watchForPop(float dt, bool forwardHeld);
     bool popObstaclesAtCar();
+    /// The stretch around the car where an obstacle holds it up, metres.
+    b2AABB zoneAtCar() const;
+    /// Some obstacle still in play lies in that stretch.
+    bool obstacleAtCar() const;
     void popObstacle(eng::Sprite* obstacle, b2Body* body);
     /// Some car body touches an obstacle still in play.
     bool touchesObstacle() const;
@@ -118,6 +124,11 @@ private:
     /// The boxes a pop has reached so far (kept to spare the frame an allocation).
     std::vector<b2AABB> reached_;
     eng::Sprite* sparkle_ = nullptr;
+    /// Where in the obstacle list each fall of obstacles starts, and how much of the list was seen.
+    std::vector<std::size_t> dropStarts_;
+    std::size_t seenObstacles_ = 0;
+    /// The obstacles a pop has reached so far, by their place in the list.
+    std::vector<std::size_t> poppedAt_;
 
     float heldUpFor_ = 0;
     float leaningFor_ = 0;
