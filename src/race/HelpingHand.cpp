@@ -26,9 +26,10 @@ constexpr float kRollSlopeLimit = 0.45f;
 /// Share of the roll spent lifting, and where in the roll the turn starts.
 constexpr float kLiftShare = 0.4f;
 constexpr float kTurnStart = 0.2f;
-/// The stretch around the car where an obstacle holds it up, design metres: behind, ahead, above and below.
+/// The stretch around the car where an obstacle holds it up, design metres: behind, above and below.
 constexpr float kZoneBehind = 0.5f;
-constexpr float kZoneAhead = 1.5f;
+/// A car tipped onto its tail lies short: what it tipped on may stand a car's length ahead.
+constexpr float kRollZoneAhead = 3.0f;
 constexpr float kZoneAround = 0.5f;
 /// How soon a car held up with no obstacle at it is looked at again, seconds.
 constexpr float kLookAgainSeconds = 0.5f;
@@ -188,7 +189,7 @@ void HelpingHand::watchForRoll(float dt) {
 
 void HelpingHand::startRoll() {
     // A car tipped over by an obstacle would land on it again and tip again.
-    if (touchesObstacle() && popObstaclesAtCar()) ++counts_.pops;
+    if ((touchesObstacle() || obstacleAtCar(kRollZoneAhead)) && popObstaclesAtCar(kRollZoneAhead)) ++counts_.pops;
     b2Body* chassis = car_->chassisBody;
     const b2Transform from = chassis->GetTransform();
     poses_.clear();
@@ -315,15 +316,15 @@ void HelpingHand::watchForPop(float dt, bool forwardHeld) {
     progressMark_ = x;
 }
 
-b2AABB HelpingHand::zoneAtCar() const {
+b2AABB HelpingHand::zoneAtCar(float ahead) const {
     b2AABB zone = carBox();
     zone.lowerBound -= b2Vec2(kZoneBehind * size_, kZoneAround * size_);
-    zone.upperBound += b2Vec2(kZoneAhead * size_, kZoneAround * size_);
+    zone.upperBound += b2Vec2(ahead * size_, kZoneAround * size_);
     return zone;
 }
 
-bool HelpingHand::obstacleAtCar() const {
-    const b2AABB zone = zoneAtCar();
+bool HelpingHand::obstacleAtCar(float ahead) const {
+    const b2AABB zone = zoneAtCar(ahead);
     for (const eng::Sprite* obstacle : obstacles_) {
         if (!obstacle->isVisible()) continue;
         const b2Body* body = bodyOf(obstacle);
@@ -332,8 +333,8 @@ bool HelpingHand::obstacleAtCar() const {
     return false;
 }
 
-bool HelpingHand::popObstaclesAtCar() {
-    const b2AABB zone = zoneAtCar();
+bool HelpingHand::popObstaclesAtCar(float ahead) {
+    const b2AABB zone = zoneAtCar(ahead);
     // The obstacles at the car, and the heap they belong to: everything touching them, as far as
     // it goes, so a row of snowballs goes at once and not one ball each time.
     std::vector<b2AABB>& reached = reached_;

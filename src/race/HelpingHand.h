@@ -34,6 +34,8 @@ public:
     /// Seconds with forward held and less than `kPopProgress` gained before obstacles pop.
     static constexpr float kHeldUpSeconds = 3.0f;
     static constexpr float kPopProgress = 0.5f;
+    /// How far past the car's front an obstacle holds it up, design metres.
+    static constexpr float kZoneAhead = 1.5f;
     /// Seconds leaning on an obstacle (touching it, or crawling with it at the bumper) before it pops.
     static constexpr float kLeaningSeconds = 2.0f;
     /// Seconds stalled on a slope with forward held before the push, and the push's length.
@@ -80,11 +82,13 @@ private:
     void startRoll();
     void stepRoll(float dt);
     void watchForPop(float dt, bool forwardHeld);
-    bool popObstaclesAtCar();
+    /// Pops the obstacles in the stretch at the car (reaching `ahead` design metres past its front)
+    /// and the heaps and falls they belong to; true if any popped.
+    bool popObstaclesAtCar(float ahead = kZoneAhead);
     /// The stretch around the car where an obstacle holds it up, metres.
-    b2AABB zoneAtCar() const;
+    b2AABB zoneAtCar(float ahead = kZoneAhead) const;
     /// Some obstacle still in play lies in that stretch.
-    bool obstacleAtCar() const;
+    bool obstacleAtCar(float ahead = kZoneAhead) const;
     void popObstacle(eng::Sprite* obstacle, b2Body* body);
     /// Some car body touches an obstacle still in play.
     bool touchesObstacle() const;
