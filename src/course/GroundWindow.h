@@ -1,6 +1,8 @@
 #pragma once
-// The window of physics ground edges under the view: edges are made ahead as the course moves
-// and the oldest dropped, so the world never holds more than the window's worth.
+// The window of physics ground edges under the view: as the course moves, only the edges that
+// enter the window are made and only those that leave it are dropped. An edge that stays keeps
+// its fixture, so Box2D keeps its contacts with the wheels (and their warm starting) from one
+// step to the next, and a frame's physics costs the few edges that changed, not the whole window.
 
 #include <box2d/box2d.h>
 
@@ -18,17 +20,24 @@ public:
     void setWindow(int edges);
     int window() const { return window_; }
 
-    /// Creates on `ground` the edges for key points first .. end − 1 (clamped to the profile),
-    /// then drops the oldest down to the window. Nothing happens without a ground body.
+    /// Makes the live edges on `ground` those for key points first .. end − 1, clamped to the
+    /// profile and to the window's last `window()` edges: edges already live stay, the others are
+    /// destroyed, the missing ones created. An empty range changes nothing, and nothing happens
+    /// without a ground body.
     void update(b2Body* ground, const TerrainProfile& profile, int first, int end);
 
     /// Number of live ground edges.
     int count() const { return count_; }
-    /// Live edge `k`, oldest first (0 .. count − 1).
+    /// Key point where the first live edge starts (meaningful while count() > 0).
+    int firstKeyPoint() const { return firstKeyPoint_; }
+    /// Live edge `k`, along the course (0 .. count − 1): it runs from key point firstKeyPoint() + k.
     b2Fixture* edge(int k) const { return fixtures_[(head_ + k) % kEdgeCapacity]; }
 
 private:
+    void createEdge(b2Body* ground, const TerrainProfile& profile, int keyPoint, int slot);
+
     b2Fixture* fixtures_[kEdgeCapacity] = {};
+    int firstKeyPoint_ = 0;
     int head_ = 0;
     int count_ = 0;
     int window_ = 0;

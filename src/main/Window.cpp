@@ -2,6 +2,7 @@
 // when it first needs either (a headless run without pictures never loads it).
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -16,8 +17,8 @@
 #include "engine/platform/StartupTrace.h"
 #include "engine/platform/sdl/WindowModule.h"
 #include "engine/store/SettingsStore.h"
-#include "main/DrivingButtons.h"
 #include "main/InstallPaths.h"
+#include "main/KeyFingers.h"
 #include "main/Window.h"
 #include "main/WindowMemory.h"
 
@@ -82,6 +83,12 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
                      "the headless runner works without one: critterdrive --headless --script FILE\n";
         return 1;
     }
+#ifdef __GLIBC__
+    // Decoded pictures are megabytes each and live only until uploaded: they go back to the
+    // system when freed. glibc would raise this threshold after the first such free and keep
+    // later ones in its heap, which then stays as large as the most ever decoded at once.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     std::string error;
     const eng::WindowModule* module = windowModule(error);
     if (!module) {
@@ -105,7 +112,7 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
     sdl.windowChanged = [](const eng::WindowPlacement& p) { rememberWindow(p.width, p.height, p.fullscreen); };
     sdl.assetRoot = options.assetRoot;
     sdl.seed = options.seed;
-    sdl.virtualFingers = drivingButtons;
+    sdl.virtualFingers = keyFingers;
     sdl.fallbackTitle = kViewName;
     sdl.iconFile = windowIconPath();
     sdl.windowClass = "critterdrive";

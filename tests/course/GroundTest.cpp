@@ -162,7 +162,7 @@ TEST(Ground, SetUpLeavesTheLastWindowOfItsRange) {
     expectEdges(*f.course, 994, 30);
 }
 
-TEST(Ground, EachFrameRebuildsTheWindowUnderTheView) {
+TEST(Ground, EachFrameTheWindowFollowsTheView) {
     const struct {
         float width;
         float positionBefore;  // the update moves the course one point left first
@@ -187,16 +187,44 @@ TEST(Ground, EachFrameRebuildsTheWindowUnderTheView) {
 TEST(Ground, RangesAreClampedToTheProfile) {
     CourseFixture f;
     f.course->updatePhysics(19990, 25000);  // edge i reads key point i + 1: the last edge is 19998
-    EXPECT_EQ(f.course->getEdgeFixtureCount(), 30);
-    const int newest = f.course->getEdgeFixtureCount() - 1;
-    EXPECT_EQ(edgeStart(f.course->getEdgeFixture(newest)).x, f.course->getKeyPoint(19998).x);
-    EXPECT_EQ(edgeStart(f.course->getEdgeFixture(newest - 8)).x, f.course->getKeyPoint(19990).x);
-    EXPECT_EQ(edgeStart(f.course->getEdgeFixture(newest - 9)).x, f.course->getKeyPoint(1023).x);
+    expectEdges(*f.course, 19990, 9);
 
     f.course->updatePhysics(-5, 30);
     expectEdges(*f.course, 0, 30);
     f.course->updatePhysics(40, 40);
     expectEdges(*f.course, 0, 30);
+}
+
+// Edges that stay in the window keep their fixtures (and so the wheels' contacts with them);
+// only the edges entering it are made, whichever way the window moves.
+TEST(Ground, EdgesThatStayInTheWindowAreKept) {
+    CourseFixture f;
+    const auto live = [&] {
+        std::vector<b2Fixture*> fixtures;
+        for (int k = 0; k < f.course->getEdgeFixtureCount(); ++k) fixtures.push_back(f.course->getEdgeFixture(k));
+        return fixtures;
+    };
+    const struct {
+        int first, end;
+        int kept;  // edges shared with the window before, at its front (+) or back (-)
+    } moves[] = {
+        {100, 130, 0},   // a jump: nothing in common
+        {103, 133, 27},  // forward by three
+        {101, 131, -28}, // back by two
+        {101, 131, 30},  // standing still
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.first);
+        const std::vector<b2Fixture*> before = live();
+        f.course->updatePhysics(m.first, m.end);
+        expectEdges(*f.course, m.first, 30);
+        const std::vector<b2Fixture*> after = live();
+        const int kept = std::abs(m.kept);
+        for (int k = 0; k < kept; ++k) {
+            if (m.kept > 0) EXPECT_EQ(after[std::size_t(k)], before[std::size_t(30 - kept + k)]) << k;
+            else EXPECT_EQ(after[std::size_t(30 - kept + k)], before[std::size_t(k)]) << k;
+        }
+    }
 }
 
 TEST(Ground, NoEdgeChangesOnceTheLevelIsClear) {

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -10,7 +11,18 @@
 
 namespace eng {
 
+namespace {
+// Decoded pixels waiting for their first draw, and the most the workers let wait: past it they
+// leave pictures to be decoded when first drawn, so a screen that loads many pictures it does not
+// show at once never holds them all decoded.
+std::atomic<std::size_t> gWaitingBytes{0};
+constexpr std::size_t kMaxWaitingBytes = std::size_t(16) << 20;
+}  // namespace
+
 struct DecodedPicture {
+    ~DecodedPicture() {
+        if (pixels) gWaitingBytes -= std::size_t(width) * std::size_t(height) * 4;
+    }
     std::string path;
     std::mutex lock;
     std::condition_variable ready;
@@ -23,8 +35,15 @@ struct DecodedPicture {
 namespace {
 
 void decode(DecodedPicture& job) {
+    if (gWaitingBytes.load() >= kMaxWaitingBytes) {
+        std::lock_guard<std::mutex> hold(job.lock);
+        job.abandoned = job.done = true;
+        job.ready.notify_all();
+        return;
+    }
     int width = 0, height = 0;
     DecodedPixels pixels = PictureDecoder::decodeNow(job.path, width, height);
+    if (pixels) gWaitingBytes += std::size_t(width) * std::size_t(height) * 4;
     std::lock_guard<std::mutex> hold(job.lock);
     job.pixels = std::move(pixels);
     job.width = width;
@@ -129,6 +148,7 @@ bool PictureDecoder::take(DecodedPicture& job, DecodedPixels& pixels, int& width
     std::unique_lock<std::mutex> hold(job.lock);
     job.ready.wait(hold, [&job] { return job.done; });
     if (job.abandoned) return false;
+    if (job.pixels) gWaitingBytes -= std::size_t(job.width) * std::size_t(job.height) * 4;
     pixels = std::move(job.pixels);
     width = job.width;
     height = job.height;

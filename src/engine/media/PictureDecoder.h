@@ -33,7 +33,8 @@ public:
     /// Queues the decode of the PNG at `path` (null when not running).
     static std::shared_ptr<DecodedPicture> submit(const std::string& path);
     /// Waits for `job` and takes its RGBA pixels and size (null pixels when decoding failed).
-    /// False when the pool stopped before the job began: the caller decodes the picture itself.
+    /// False when the job was never begun (the pool stopped first, or too many decoded pixels were
+    /// waiting): the caller decodes the picture itself.
     static bool take(DecodedPicture& job, DecodedPixels& pixels, int& width, int& height);
     /// Decodes the PNG at `path` on the calling thread (null when it cannot).
     static DecodedPixels decodeNow(const std::string& path, int& width, int& height);

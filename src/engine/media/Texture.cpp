@@ -64,4 +64,10 @@ const std::uint8_t* Texture2D::pixelsRGBA() const {
     return pixels_.get();
 }
 
+void Texture2D::releasePixels() const {
+    pixels_.reset();
+    ahead_.reset();
+    decoded_ = false;
+}
+
 }  // namespace eng

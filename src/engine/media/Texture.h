@@ -39,6 +39,9 @@ public:
     /// RGBA pixels, decoded on first use (renderers only), or taken from the decode begun ahead
     /// when the picture was loaded (PictureDecoder). Null when decoding fails.
     const std::uint8_t* pixelsRGBA() const;
+    /// Lets go of the decoded pixels once a renderer holds its own copy: the next pixelsRGBA()
+    /// decodes the file again, so memory holds each picture once, on the GPU.
+    void releasePixels() const;
     /// A number unique to this texture for the process' life (renderers key their GPU copies by it).
     std::uint64_t id() const { return id_; }
     /// Bumped whenever sampling settings change.

@@ -65,6 +65,8 @@ public:
     /// the first frame of a new screen by a change of it.
     void setScreen(std::uint64_t serial) { screen_ = serial; }
     std::uint64_t screen() const { return screen_; }
+    /// Whether a visible area was set.
+    bool isLimited() const { return limited_; }
     /// True when a quad with these screen-space bounds can show.
     bool mayShow(float minX, float minY, float maxX, float maxY) const {
         return !limited_ || (maxX >= visible_.getMinX() && minX <= visible_.getMaxX() && maxY >= visible_.getMinY() &&

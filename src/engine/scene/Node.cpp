@@ -334,6 +334,20 @@ void Node::draw(RenderQueue&, const AffineTransform&, std::uint8_t) {}
 
 void Node::visit(RenderQueue& queue, const AffineTransform& parentTransform, std::uint8_t parentOpacity) {
     if (!visible_) return;
+    // A course's hundreds of coins are leaves, nearly all off screen: their corners lie within
+    // reach of where their anchor lands, whatever their turn and scale, so the bound decides
+    // without the turn's sine and cosine what draw() would leave out of the list anyway.
+    if (children_.empty() && queue.isLimited()) {
+        const float reach = drawnReach();
+        if (reach >= 0.0f) {
+            const Vec2 pivot(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
+            const Vec2 at = parentTransform.apply(ignoreAnchor_ ? position_ + pivot : position_);
+            const float r = reach * std::max(std::fabs(scaleX_), std::fabs(scaleY_));
+            const float rx = (std::fabs(parentTransform.a) + std::fabs(parentTransform.c)) * r;
+            const float ry = (std::fabs(parentTransform.b) + std::fabs(parentTransform.d)) * r;
+            if (!queue.mayShow(at.x - rx, at.y - ry, at.x + rx, at.y + ry)) return;
+        }
+    }
     const AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
     visitContents(queue, transform, combineOpacity(parentOpacity, opacity_));
 }

@@ -199,6 +199,11 @@ protected:
     virtual void visitContents(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity);
     /// Where addChild and removeChild go: the node itself, or a widget's inner container.
     virtual Node* childContainer() { return this; }
+    /// For a node without children: a bound, in its own unscaled points, on how far anything it
+    /// draws lies from its anchor along either axis; negative when it has none to give (it is then
+    /// always visited). Lets `visit` pass over a leaf far off the drawn area without working out
+    /// its transform.
+    virtual float drawnReach() const { return -1.0f; }
 
 private:
     friend class detail::Scheduler;

@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
@@ -89,6 +90,15 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
     setSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName));
+}
+
+float Sprite::drawnReach() const {
+    if (!texture_) return -1.0f;
+    const Vec2 anchor = getAnchorPoint();
+    const Size& content = getContentSize();
+    const float px = anchor.x * content.width, py = anchor.y * content.height;
+    const float w = rect_.size.width, h = rect_.size.height;
+    return std::max(std::fabs(px), std::fabs(w - px)) + std::max(std::fabs(py), std::fabs(h - py));
 }
 
 void Sprite::draw(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) {

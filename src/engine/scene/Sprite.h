@@ -42,6 +42,8 @@ public:
     void draw(RenderQueue& queue, const AffineTransform& transform, std::uint8_t opacity) override;
 
 protected:
+    /// Its quad: its rectangle, measured from the anchor.
+    float drawnReach() const override;
     Sprite() = default;
 
 private:

@@ -23,7 +23,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/store/SettingsStore.h"
-#include "main/DrivingButtons.h"
+#include "main/KeyFingers.h"
 #include "main/web/WebShare.h"
 #include "race/HelloWorld.h"
 #include "race/RaceProbe.h"
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     options.size = eng::Size(1024.0f, 768.0f);
     options.assetRoot = kAssetDir;
     options.seed = seed;
-    options.virtualFingers = drivingButtons;
+    options.virtualFingers = keyFingers;
     options.fallbackTitle = kViewName;
     gPlatform = std::make_unique<eng::SdlPlatform>(options);
     eng::Director::getInstance()->setCanEnd(false);

@@ -167,10 +167,17 @@ struct BoxCase {
     Rect expected;
 };
 
+// Left out whatever the anchor, turn and scale of the picture and its parent: a point inside the
+// screen keeps it, whichever corner reaches there.
 TEST_F(SceneGraph, QuadsWhollyOffScreenAreLeftOutOfTheFrame) {
     eng::Scene* scene = runNewScene();
     const Size screen = director()->getVisibleSize();
-    struct Case { Vec2 position; bool drawn; };
+    struct Case {
+        Vec2 position;
+        bool drawn;
+        Vec2 anchor = Vec2(0.5f, 0.5f);
+        float scale = 1.0f, rotation = 0.0f, parentScale = 1.0f;
+    };
     const Case cases[] = {
         {{100, 100}, true},
         {{-29, 100}, true},                     // 60-wide picture: one point still shows
@@ -179,19 +186,37 @@ TEST_F(SceneGraph, QuadsWhollyOffScreenAreLeftOutOfTheFrame) {
         {{screen.width + 31, 100}, false},
         {{100, -31}, false},
         {{100, screen.height + 31}, false},
+        {{screen.width + 119, 100}, true, {2.0f, 0.5f}},  // anchored 120 points right of its left edge
+        {{screen.width + 121, 100}, false, {2.0f, 0.5f}},
+        {{-40, 100}, true, {0.5f, 0.5f}, 1.0f, 45.0f},   // half a diagonal, 42.4 points, reaches in
+        {{-44, 100}, false, {0.5f, 0.5f}, 1.0f, 45.0f},
+        {{-89, 100}, true, {0.5f, 0.5f}, 3.0f},
+        {{-91, 100}, false, {0.5f, 0.5f}, 3.0f},
+        {{-29, 50}, true, {0.5f, 0.5f}, 1.0f, 0.0f, 2.0f},  // a parent twice the size: 60 points each side
+        {{-31, 50}, false, {0.5f, 0.5f}, 1.0f, 0.0f, 2.0f},
     };
     std::vector<Sprite*> sprites;
     for (const auto& c : cases) {
         Sprite* sprite = Sprite::create(kPic60x60);
         sprite->setPosition(c.position);
-        scene->addChild(sprite);
+        sprite->setAnchorPoint(c.anchor);
+        sprite->setScale(c.scale);
+        sprite->setRotation(c.rotation);
+        if (c.parentScale != 1.0f) {
+            eng::Node* parent = eng::Node::create();
+            parent->setScale(c.parentScale);
+            parent->addChild(sprite);
+            scene->addChild(parent);
+        } else {
+            scene->addChild(sprite);
+        }
         sprites.push_back(sprite);
     }
     frames(1);
     const auto drawn = drawnNodes();
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         const bool found = std::find(drawn.begin(), drawn.end(), sprites[i]) != drawn.end();
-        EXPECT_EQ(found, cases[i].drawn) << cases[i].position.x << ", " << cases[i].position.y;
+        EXPECT_EQ(found, cases[i].drawn) << i << ": " << cases[i].position.x << ", " << cases[i].position.y;
     }
 }
 

@@ -449,3 +449,29 @@ TEST_F(GlRendererTest, AScreenDrawnFromSeveralPagesIsPackedOntoOneFromItsSecondF
     frame();
     EXPECT_EQ(renderer->lastFrameDrawCalls(), 1) << "packed once per screen";
 }
+
+// The GPU holds what is drawn: a page is as large as what the frame placed on it (the taller
+// picture's shelf, rings included, with the smaller beside it) and goes once nothing on it has been
+// drawn for a while; a picture drawn again after that is decoded again from its file.
+TEST_F(GlRendererTest, PagesHoldWhatIsDrawnAndGoOnceNothingOnThemIsDrawn) {
+    assets.solidPng("wide.png", 600, 300, kRed);
+    assets.solidPng("small.png", 100, 50, kGreen);
+    start(Size(320, 240));
+    Sprite* wide = sprite("wide.png", Vec2(80, 120));
+    wide->setScale(0.2f);
+    Sprite* small = sprite("small.png", Vec2(240, 120));
+    const Frame shown = frame();
+    EXPECT_TRUE(isColor(shown.at(80, 120), kRed, 2));
+    EXPECT_TRUE(isColor(shown.at(240, 120), kGreen, 2));
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
+    EXPECT_EQ(renderer->atlasTexels(), std::size_t(602 + 102) * 302);
+
+    wide->removeFromParent();
+    small->removeFromParent();
+    for (int i = 0; i < 601; ++i) frame();
+    EXPECT_EQ(renderer->atlasTexels(), 0u);
+
+    sprite("small.png", Vec2(160, 120));
+    EXPECT_TRUE(isColor(frame().at(160, 120), kGreen, 2));
+    EXPECT_EQ(renderer->atlasTexels(), std::size_t(102) * 52);
+}

@@ -7,7 +7,14 @@
 // atlas pages (one page per filter setting, 1-pixel replicated borders so linear filtering never
 // reaches a neighbour), so a scene made of many small pictures still takes few draw calls. Repeating
 // pictures, strips' pictures and quads reading outside 0..1 use a picture's own GL texture.
+//
+// Its parts, one file each: GlRenderer.cpp (a frame: projection, letterbox, clearing, clipping),
+// GlBatching.cpp (quads into batches, trimming, the depth-ordered submission), GlPictures.cpp
+// (pictures' GPU copies and their alpha scan), GlLabels.cpp (label textures), GlAtlas.h (packing
+// places on shared pages), GlOcclusion.h (what nearer opaque quads hide), GlShaders.h (programs),
+// and GlCommon.h for what they share.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -16,6 +23,8 @@
 
 #include "engine/base/Types.h"
 #include "engine/media/Texture.h"
+#include "engine/platform/sdl/GlAtlas.h"
+#include "engine/platform/sdl/GlOcclusion.h"
 #include "engine/render/RenderQueue.h"
 
 namespace eng {
@@ -40,10 +49,10 @@ public:
     int lastFrameDrawCalls() const { return drawCalls_; }
     /// Drops every label texture (call when frames were skipped, so a freed label's address cannot alias).
     void forgetLabels();
-    /// Number of pictures and of labels with GPU copies, and of atlas pages.
+    /// Number of pictures and of labels with GPU copies, and texels of the atlas pages held.
     std::size_t textureCount() const { return textures_.size(); }
     std::size_t labelCount() const { return labels_.size(); }
-    std::size_t atlasPageCount() const { return pages_.size(); }
+    std::size_t atlasTexels() const { return atlas_.texels(); }
     /// Time spent making pictures drawable, counted only while start-up phases are timed.
     struct UploadCosts {
         int pictures = 0;
@@ -90,17 +99,7 @@ private:
         bool failed = false;
         bool scanned = false;  // alpha measured: what a later upload of the same revision can reuse
         std::uint64_t lastFrame = 0;
-    };
-    struct Shelf {
-        int y = 0, height = 0, x = 0;
-    };
-    struct AtlasPage {
-        unsigned name = 0;
-        TexFilter minFilter = TexFilter::Linear, magFilter = TexFilter::Linear;
-        std::vector<Shelf> shelves;       // pictures, from the top down
-        std::vector<Shelf> labelShelves;  // labels, from the bottom up, so they never move a picture's place
-        int live = 0;  // pictures and labels placed here and not evicted
-        int height = 0;  // texel rows (the width is pageWidth_ for every page)
+        int placeX = 0, placeY = 0, width = 0, height = 0;  // its place on the page (ring included from placeX, placeY)
     };
     struct GpuLabel {
         unsigned name = 0;     // own texture, only for a label too large for a page
@@ -116,6 +115,9 @@ private:
     };
 
     void execute(const RenderQueue& queue);
+    /// Places this frame's pictures and labels that have no place yet, tallest first, on pages
+    /// made as tall as they need.
+    void placeAhead(const RenderQueue& queue, const RenderQueue* overlay);
     void drawQuad(const QuadCommand& quad);
     /// Appends the parts of `quad` that can show anything, texture coordinates mapped by (u0, us, v0, vs).
     void addTrimmedQuad(const QuadCommand& quad, const GpuTexture& entry, const Texture2D& texture, float u0,
@@ -140,15 +142,6 @@ private:
     /// Draws the recorded frame: opaque runs nearest first with depth writes, then the blended ones
     /// in the queue's order, each hidden where a later opaque one covers it.
     void submitRecorded();
-    /// An axis-aligned box in points.
-    struct Box {
-        float x0, y0, x1, y1;
-    };
-    static Box boundsOf(const Vertex* quad);
-    /// Whether the quad's corners lie on an axis-aligned rectangle (so its box is what it covers).
-    static bool upright(const Vertex* quad);
-    /// Whether the part of `box` on the view lies inside the union of occluders_.
-    bool coveredByOccluders(const Box& box) const;
     /// Clears depth (and stencil) and, unless an opaque picture covers the view, colour; the bars
     /// outside the view are cleared to black either way.
     void clearFrame(bool viewCovered);
@@ -156,30 +149,24 @@ private:
     void setMatrix(const float* m);
     /// The picture's entry, uploaded (into a page when it qualifies); null when it cannot be drawn.
     GpuTexture* resolve(const Texture2D* texture);
-    /// The picture's own GL texture, made on first need.
+    /// The picture's own GL texture, made on first need (its pixels decoded again if they were let
+    /// go); 0 when they cannot be decoded.
     unsigned ownTexture(const Texture2D* texture, GpuTexture& entry);
     bool placeInAtlas(const Texture2D* texture, GpuTexture& entry);
     void leaveAtlas(GpuTexture& entry);
     /// The label's GPU copy, updated to its bitmap; null when it has nothing to show.
     const GpuLabel* labelTexture(const Label* label);
     void leaveLabelPlace(GpuLabel& entry);
-    /// A place of pw x ph texels for a picture or a label on a page with these filters, on a new
-    /// page when none has room, counted on its page until left; false when it is larger than a page.
-    bool allocateInAtlas(int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label, int& pageIndex,
-                         int& x, int& y);
-    /// Texture coordinates of a w x h picture or label written (ringed) at (x, y) of the page.
-    void pageUv(int pageIndex, int x, int y, int w, int h, float& u0, float& v0, float& us, float& vs) const;
-    /// Writes a w x h picture, ringed by a copy of its edge texels, at (x, y) of the page.
-    void uploadToPage(int pageIndex, int x, int y, const std::uint8_t* rgba, int w, int h);
+    /// Columns a label pw texels wide (ring included) is given: a little more, so a counter's next
+    /// number usually fits.
+    int labelPlaceWidth(int pw) const { return std::min(atlas_.width(), pw + pw / 4 + 4); }
     void evict();
     /// True when this frame drew pictures or labels from more than one page of the same sampling.
     bool drewFromSeveralPages() const;
-    /// Lets go of every place on the pages: what this frame drew is placed again, packed from the
-    /// first page, as it is next drawn; the other pictures are forgotten until they are drawn again.
+    /// Packs what this frame drew onto new pages made as tall as it needs, copied there on the GPU
+    /// from the old pages, which go; the other pictures are forgotten until they are drawn again.
     void repackAtlas();
 
-    /// Links the shared vertex shader with a fragment shader; 0 with a reason in `error`.
-    unsigned link(const char* fragmentSource, std::string* error);
     /// Makes `program` current with the projection in its matrix.
     void useProgram(unsigned program, int mvpLocation);
 
@@ -200,9 +187,7 @@ private:
     std::vector<Vertex> opaqueVertices_;
     std::vector<Run> runs_;
     std::vector<std::size_t> hidden_;  // first vertex of each opaque quad left out of this frame
-    std::vector<Box> occluders_;       // opaque upright quads seen so far, nearest first
-    mutable std::vector<float> slabEdges_;
-    mutable std::vector<std::pair<float, float>> slabSpans_;
+    OcclusionCuller occlusion_;
     int fbWidth_ = 0, fbHeight_ = 0, viewportWidth_ = 0, viewportHeight_ = 0;
     int stencilBits_ = 0;
     bool blendOn_ = true;
@@ -219,9 +204,7 @@ private:
     std::uint64_t frame_ = 0;
     std::uint64_t screen_ = 0;  // the render queue's screen serial last seen
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
-    std::vector<AtlasPage> pages_;
-    int pageWidth_ = 2048, pageHeight_ = 4096;
-    std::vector<std::uint8_t> scratch_;
+    AtlasPages atlas_;
     float viewWidth_ = 0.0f, viewHeight_ = 0.0f;
     std::unordered_map<const Label*, GpuLabel> labels_;
     UploadCosts costs_;

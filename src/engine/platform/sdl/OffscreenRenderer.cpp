@@ -93,5 +93,6 @@ bool OffscreenRenderer::saveScreenshot(const std::string& pngPath, std::string* 
 }
 
 int OffscreenRenderer::lastFrameDrawCalls() const { return renderer_ ? renderer_->lastFrameDrawCalls() : 0; }
+std::size_t OffscreenRenderer::atlasTexels() const { return renderer_ ? renderer_->atlasTexels() : 0; }
 
 }  // namespace eng

@@ -45,6 +45,8 @@ public:
     bool readPixels(std::vector<std::uint8_t>& rgba);
     /// Draw calls of the last drawn frame.
     int lastFrameDrawCalls() const;
+    /// Texels of the atlas pages the renderer holds.
+    std::size_t atlasTexels() const;
 
 private:
     Size size_;

@@ -1,7 +1,7 @@
-#include "main/DrivingButtons.h"
+#include "main/KeyFingers.h"
 
 #include "race/DrivingButtons.h"
 
-eng::VirtualFingers drivingButtons(const eng::Size& visible) {
+eng::VirtualFingers keyFingers(const eng::Size& visible) {
     return {drivingbuttons::forwardPedal(visible), drivingbuttons::backPedal(visible), drivingbuttons::jumpButton(visible)};
 }
