@@ -140,29 +140,46 @@ TEST(HelpingHand, TheRollIsAnAnimationWithASparkleNotAJumpCut) {
     EXPECT_GE(rig.layer->getChildren().size(), sprites);
 }
 
-TEST(HelpingHand, ObstaclesHoldingTheCarUpPopAfterThreeSecondsWithTheHeapTheyBelongTo) {
-    for (const bool forward : {true, false}) {
-        SCOPED_TRACE(forward ? "forward held" : "no pedal");
+TEST(HelpingHand, ObstaclesHoldingTheCarUpPopAfterTwoSecondsWithTheirHeapAndTheRestOfTheirFall) {
+    struct Case {
+        const char* name;
+        bool forward;
+        bool keptOff;  ///< a kerb between the bumper and the obstacle: the car crawls with it at the bumper
+    };
+    for (const Case& c : {Case{"leaning on it", true, false}, Case{"kept off it by a kerb", true, true},
+                          Case{"no pedal", false, false}}) {
+        SCOPED_TRACE(c.name);
         HandRig rig;
         rig.addGround(0.0f);
         rig.frames(60);
         const float front = rig.car.chassisBody->GetPosition().x + 1.6f;  // just ahead of the bumper
-        b2Body* wall = rig.addBox(front + 0.5f, 0.5f, 3.0f);    // taller than any car climbs
-        b2Body* behind = rig.addBox(front + 2.5f, 0.5f, 3.0f);  // a car's length further: the same heap
-        b2Body* far = rig.addBox(front + 30.0f, 0.5f, 3.0f);
-        rig.forward = forward;
+        if (c.keptOff) {
+            b2BodyDef def;
+            def.position.Set(front + 0.25f, 1.0f);
+            b2PolygonShape kerb;
+            kerb.SetAsBox(0.25f, 1.0f);
+            rig.world.CreateBody(&def)->CreateFixture(&kerb, 0.0f);
+        }
+        // Taller than any car climbs; the next a car's length on is of the same heap, the last of the same fall.
+        b2Body* wall = rig.addBox(front + (c.keptOff ? 1.2f : 0.5f), 0.5f, 3.0f);
+        b2Body* behind = rig.addBox(front + 3.0f, 0.5f, 3.0f);
+        b2Body* further = rig.addBox(front + 20.0f, 0.5f, 3.0f);
+        rig.forward = c.forward;
+        rig.frames(1);
+        b2Body* later = rig.addBox(front + 30.0f, 0.5f, 3.0f);  // a later fall
         eng::AudioEngine::getInstance()->clearCalls();
-        rig.seconds(2.5f);
+        rig.seconds(1.7f);
         EXPECT_EQ(rig.hand.counts().pops, 0);
         EXPECT_TRUE(wall->IsEnabled());
-        rig.seconds(1.5f);
-        EXPECT_EQ(rig.hand.counts().pops, forward ? 1 : 0);
-        EXPECT_EQ(wall->IsEnabled(), !forward);
-        EXPECT_EQ(behind->IsEnabled(), !forward);
-        EXPECT_EQ(rig.obstacles[0]->isVisible(), !forward);
-        EXPECT_TRUE(far->IsEnabled()) << "an obstacle further on stays";
-        EXPECT_EQ(effectsPlayed(HelpingHand::kPopSound), forward ? 1 : 0);
-        if (!forward) continue;
+        EXPECT_EQ(rig.hand.wantsJumpHint(), c.forward) << "the hand shows JUMP before the pop";
+        rig.seconds(0.5f);
+        EXPECT_EQ(rig.hand.counts().pops, c.forward ? 1 : 0);
+        for (const b2Body* popped : {wall, behind, further}) EXPECT_EQ(popped->IsEnabled(), !c.forward);
+        EXPECT_EQ(rig.obstacles[0]->isVisible(), !c.forward);
+        EXPECT_TRUE(later->IsEnabled()) << "a later fall stays";
+        EXPECT_FALSE(rig.hand.wantsJumpHint());
+        EXPECT_EQ(effectsPlayed(HelpingHand::kPopSound), c.forward ? 1 : 0);
+        if (!c.forward || c.keptOff) continue;
         const float before = rig.car.chassisBody->GetPosition().x;
         rig.seconds(2.0f);
         EXPECT_GT(rig.car.chassisBody->GetPosition().x, before + 2.0f) << "the way is free";
