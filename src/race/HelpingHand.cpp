@@ -19,6 +19,8 @@ constexpr float kRestingSpeed = 1.0f;
 constexpr float kStalledSpeed = 0.5f;
 /// Slower than this (design m/s) a car with an obstacle at its bumper is held up by it.
 constexpr float kCrawlingSpeed = 3.0f;
+/// Longest lift of the forward finger that the held-up count waits through, seconds.
+constexpr float kSlipSeconds = 1.0f;
 /// Clearance over the road and the obstacles under the car when it is turned, design metres.
 constexpr float kRollClearance = 0.15f;
 /// Steepest road the rolled car is set down along, radians either way.
@@ -290,19 +292,26 @@ void HelpingHand::watchForPop(float dt, bool forwardHeld) {
     // it does not start the count again.
     // A car crawling with an obstacle just at its bumper (bounced back off it, climbing it a
     // little and sliding down again) is leaning on it as well.
+    // A finger that slips off the pedal for a moment is still trying: the count waits for it
+    // rather than starting again, or a child who lifts and presses again is never helped.
+    liftedFor_ = forwardHeld ? 0.0f : liftedFor_ + dt;
+    const bool trying = forwardHeld || liftedFor_ <= kSlipSeconds;
     const bool crawling = car_->chassisBody->GetLinearVelocity().Length() < kCrawlingSpeed * speed_;
-    if (!forwardHeld)
+    if (!trying)
         leaningFor_ = 0;
+    else if (!forwardHeld)
+        ;
     else if (touchesObstacle() || (crawling && obstacleAtCar()))
         leaningFor_ += dt;
     else
         leaningFor_ = std::max(0.0f, leaningFor_ - dt);
-    if (!forwardHeld || x > progressMark_ + kPopProgress * size_) {
+    if (!trying || x > progressMark_ + kPopProgress * size_) {
         heldUpFor_ = 0;
         progressMark_ = x;
-    } else {
+    } else if (forwardHeld) {
         heldUpFor_ += dt;
     }
+    if (!forwardHeld) return;
     if (heldUpFor_ < kHeldUpSeconds && leaningFor_ < kLeaningSeconds) return;
     if (!popObstaclesAtCar()) {
         // Held up by no obstacle (the start wall, a dip): looked at again twice a second.

@@ -139,6 +139,7 @@ private:
 
     float heldUpFor_ = 0;
     float leaningFor_ = 0;
+    float liftedFor_ = 0;
     float progressMark_ = 0;
 
     float stalledFor_ = 0;
