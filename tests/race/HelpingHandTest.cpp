@@ -111,6 +111,47 @@ TEST(HelpingHand, ACarOnItsRoofOrItsTailIsRolledBackOntoItsWheelsAfterASecondAnd
     }
 }
 
+TEST(HelpingHand, ACarRolledBackHasWhatItTippedOnPoppedUpToACarsLengthAhead) {
+    // The same fall onto the roof twice: once to see where the car's front is when the roll
+    // starts, once with rocks placed from there (they touch nothing before the roll).
+    const auto tipOver = [](HandRig& rig) {
+        rig.addGround(0.0f);
+        rig.frames(60);
+        rig.turnCar(180.0f, 2.0f);
+        rig.seconds(1.0f);
+    };
+    const auto rollStarts = [](HandRig& rig) {
+        for (int frames = 0; !rig.hand.isRolling() && frames < 300; ++frames) rig.frames(1);
+        return rig.hand.isRolling();
+    };
+    float front = -1e9f;
+    {
+        HandRig rig;
+        tipOver(rig);
+        rig.frames(1);
+        ASSERT_TRUE(rollStarts(rig));
+        for (const b2Body* body : {rig.car.chassisBody, rig.car.wheelPartBody, rig.car.frontWheelBody,
+                                   rig.car.frontAxleBody, rig.car.rearWheelBody, rig.car.rearAxleBody})
+            for (const b2Fixture* f = body ? body->GetFixtureList() : nullptr; f; f = f->GetNext())
+                for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                    b2AABB box;
+                    f->GetShape()->ComputeAABB(&box, body->GetTransform(), child);
+                    front = std::max(front, box.upperBound.x);
+                }
+    }
+    HandRig rig;
+    tipOver(rig);
+    // Past the stretch where an obstacle holds a car up, within a car's length; a later fall further on.
+    const float scale = rig.car.scaleMin;
+    b2Body* tippedOn = rig.addBox(front + 2.25f * scale + 0.5f, 0.5f, 1.0f);
+    rig.frames(1);
+    b2Body* further = rig.addBox(front + 10.0f * scale, 0.5f, 1.0f);
+    ASSERT_TRUE(rollStarts(rig));
+    EXPECT_FALSE(tippedOn->IsEnabled());
+    EXPECT_TRUE(further->IsEnabled());
+    EXPECT_EQ(rig.hand.counts().pops, 1);
+}
+
 TEST(HelpingHand, TheRollIsAnAnimationWithASparkleNotAJumpCut) {
     HandRig rig;
     rig.addGround(0.0f);
@@ -186,6 +227,23 @@ TEST(HelpingHand, ObstaclesHoldingTheCarUpPopAfterTwoSecondsWithTheirHeapAndTheR
         // The course's delayed freeze may still reach a popped body.
         behind->SetType(b2_staticBody);
         rig.seconds(0.5f);
+    }
+}
+
+TEST(HelpingHand, AFingerOffThePedalForAMomentDoesNotStartTheHeldUpCountAgain) {
+    for (const float lifted : {0.5f, 2.0f}) {
+        SCOPED_TRACE(lifted);
+        HandRig rig;
+        rig.addGround(0.0f);
+        rig.frames(60);
+        b2Body* wall = rig.addBox(rig.car.chassisBody->GetPosition().x + 2.1f, 0.5f, 3.0f);
+        rig.forward = true;
+        rig.seconds(1.2f);
+        rig.forward = false;
+        rig.seconds(lifted);
+        rig.forward = true;
+        rig.seconds(1.0f);
+        EXPECT_EQ(wall->IsEnabled(), lifted > 1.0f) << "a moment's lift waits, a longer one starts again";
     }
 }
 
