@@ -1,5 +1,7 @@
-// The page around the game's canvas: keeps the 1024 x 768 picture as large as the window allows
-// without stretching it (bars on the sides or top), at the screen's pixel density; keeps the
+// The page around the game's canvas: fills the window with it at any landscape shape from 4:3 to
+// 21:9 (the game lays each new screen out for the canvas's shape; bars only beyond those), at the
+// screen's pixel density; held upright, a phone shows a picture of turning it over the paused
+// game until it is turned; keeps the
 // browser's own gestures (scrolling, zooming, the long-press menu) off the game; loads the saved
 // progress from the browser's storage before the game starts and saves it after each change and
 // when the page is hidden; registers the offline worker. Touches, the mouse and keys reach the
@@ -7,8 +9,9 @@
 'use strict';
 
 (function () {
-  const DESIGN_W = 1024, DESIGN_H = 768;
+  const NARROWEST = 4 / 3, WIDEST = 21 / 9;
   const canvas = document.getElementById('canvas');
+  const turn = document.getElementById('turn');
   const notice = document.getElementById('notice');
   const fullscreenButton = document.getElementById('fullscreen');
   const params = new URLSearchParams(location.search);
@@ -18,11 +21,24 @@
     notice.hidden = !text;
   }
 
-  // Letterboxing: CSS size only; SDL sizes the drawing buffer from it times devicePixelRatio.
+  // Held while upright: the game is paused under the turn picture (applied once the game runs).
+  let upright = false;
+  function hold() {
+    if (window.Module && Module._critterdrive_web_hold && Module.firstFrameMs) Module._critterdrive_web_hold(upright ? 1 : 0);
+  }
+
+  // CSS size only; SDL sizes the drawing buffer from it times devicePixelRatio, and the game's
+  // next screen is laid out for its shape.
   function fit() {
     const w = window.innerWidth, h = window.innerHeight;
-    const scale = Math.min(w / DESIGN_W, h / DESIGN_H);
-    const cw = Math.max(1, Math.floor(DESIGN_W * scale)), ch = Math.max(1, Math.floor(DESIGN_H * scale));
+    upright = h > w;
+    turn.hidden = !upright;
+    hold();
+    const shape = Math.min(WIDEST, Math.max(NARROWEST, w / h));
+    let cw = w, ch = Math.floor(w / shape);
+    if (ch > h) { ch = h; cw = Math.floor(h * shape); }
+    cw = Math.max(1, cw);
+    ch = Math.max(1, ch);
     canvas.style.width = cw + 'px';
     canvas.style.height = ch + 'px';
     canvas.style.left = Math.floor((w - cw) / 2) + 'px';
@@ -125,6 +141,7 @@
     critterdriveFirstFrame: () => {
       Module.firstFrameMs = performance.now();
       show('');
+      hold();
       registerWorker();
     },
     critterdriveContextLost: (lost) => show(lost ? 'The picture was lost; getting it back\u2026' : ''),

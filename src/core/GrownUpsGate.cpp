@@ -42,6 +42,20 @@ std::string belowHundred(int n) {
 }
 }  // namespace
 
+void holdInputOverScreen(eng::Node* owner, std::function<void()> onKey) {
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    auto* swallow = eng::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    dispatcher->addEventListenerWithSceneGraphPriority(swallow, owner);
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [onKey = std::move(onKey)](eng::KeyCode, eng::Event* event) {
+        if (event) event->stopPropagation();
+        onKey();
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, owner);
+}
+
 std::string GrownUpsGate::inWords(int number) {
     number = std::clamp(number, 0, 9999);
     if (number < 100) return belowHundred(number);
@@ -142,17 +156,7 @@ bool GrownUpsGate::init() {
     board_->addChild(menu);
 
     // Every touch that misses the keys ends here, so nothing under the board hears it.
-    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-    auto* swallow = eng::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
-    dispatcher->addEventListenerWithSceneGraphPriority(swallow, this);
-    auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](eng::KeyCode, eng::Event* event) {
-        if (event) event->stopPropagation();
-        close();
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    holdInputOverScreen(this, [this] { close(); });
 
     scheduleOnce([this](float) { wake(); }, wake_, "wake");
     if (wake_ > kFirstWake) {

@@ -20,6 +20,10 @@
 
 #include "engine/Engine.h"
 
+/// Makes `owner` (a board over its screen) take every touch and hear a key release before the
+/// screen under it, which hears neither; a key release runs `onKey`. The listeners go with `owner`.
+void holdInputOverScreen(eng::Node* owner, std::function<void()> onKey);
+
 class GrownUpsGate : public eng::Layer {
 public:
     /// Z-order of the board over its screen (above alerts, dialogs and the parents' corner).

@@ -48,3 +48,29 @@ inline PhysicsFactors physicsFactors(float scaleMin) {
     f.torque = k * k * k * k;
     return f;
 }
+
+/// Where a full-screen picture goes so it fills the screen without being stretched.
+struct CoverPlacement {
+    /// The one scale of both axes.
+    float scale = 1.0f;
+    /// The picture's centre in layer points.
+    eng::Vec2 centre;
+};
+
+/// Covers a `visible` screen with a `picture` (its size in points at scale 1) scaled the same way
+/// on both axes, as little as fills it. The overflow is cut from the sides evenly; of the height,
+/// `keepTop` says where the cut goes: 1 keeps the top edge (cuts the bottom), 0 keeps the bottom,
+/// 0.5 cuts both alike. On a 4:3 screen a 1024 x 768 picture is scaled as the layout factors scale
+/// it and nothing is cut.
+inline CoverPlacement coverPlacement(const eng::Size& picture, const eng::Size& visible, float keepTop) {
+    CoverPlacement c;
+    if (picture.width <= 0.0f || picture.height <= 0.0f) {
+        c.centre = eng::Vec2(visible.width / 2.0f, visible.height / 2.0f);
+        return c;
+    }
+    const float sx = visible.width / picture.width, sy = visible.height / picture.height;
+    c.scale = sx > sy ? sx : sy;
+    const float excess = picture.height * c.scale - visible.height;
+    c.centre = eng::Vec2(visible.width / 2.0f, visible.height / 2.0f + excess * (0.5f - keepTop));
+    return c;
+}

@@ -126,8 +126,12 @@ void CourseItems::placeFinish(eng::Node& course, b2World* world, const TerrainPr
     flag_ = eng::Sprite::create("endflag1.png");
     flag_->setPosition(profile.keyPoint(m) + eng::Vec2(0.0f, kFlagHeight * layout.scaleY));
     flag_->setTag(kFlagTag);
-    flag_->setScale(layout.scaleX, layout.scaleY);
+    flag_->setScale(layout.scaleY);
     course.addChild(flag_);
+    finishBox_ = eng::Node::create();
+    finishBox_->setContentSize(flag_->getContentSize());
+    finishBox_->setAnchorPoint(flag_->getAnchorPoint());
+    finishBox_->setScale(layout.scaleX, layout.scaleY);
     flag_->runAction(loopingAnimation(kFlagFrames.data(), kFlagFrames.size(), kFlagFrameSeconds));
 
     eng::Sprite* wall = addWallSprite(course, layout);

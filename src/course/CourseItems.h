@@ -34,12 +34,22 @@ public:
     b2Fixture* collider() const { return collider_; }
     /// The finish flag, or null while none is placed.
     eng::Sprite* flag() const { return flag_; }
+    /// Where the car reaches the finish (course points): the flag's picture scaled scaleX by
+    /// scaleY around it, as the finish has always been judged on every screen, while the flag
+    /// itself is drawn unstretched. Empty while no flag is placed.
+    eng::Rect finishBox() const {
+        if (!finishBox_ || !flag_) return eng::Rect();
+        finishBox_->setPosition(flag_->getPosition());
+        return finishBox_->getBoundingBox();
+    }
 
 private:
     void placeFinish(eng::Node& course, b2World* world, const TerrainProfile& profile, const CourseLayout& layout, int m);
 
     b2Fixture* collider_ = nullptr;
     eng::Sprite* flag_ = nullptr;
+    /// A node outside the scene the flag's size and old stretch, at the flag's place, whose box is finishBox.
+    eng::RefPtr<eng::Node> finishBox_;
 };
 
 /// A repeat-forever frame animation of whole pictures.

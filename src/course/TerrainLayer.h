@@ -65,6 +65,8 @@ public:
     b2Fixture* getFixtureCollider() const { return items.collider(); }
     /// The finish flag, or null while none is placed.
     eng::Sprite* getEngFalgSprite() const { return items.flag(); }
+    /// Where the car reaches the finish, course points (CourseItems::finishBox); empty while no flag is placed.
+    eng::Rect finishBox() const { return items.finishBox(); }
 
     // --- read-only views (tests, benchmarks) ---
     /// Key point `i` (0 .. 19999), course points.

@@ -158,7 +158,8 @@ private:
     int displays_ = 0;
 };
 
-/// The desktop kit: both local services, pumped together.
+/// The stand-in kit for tests: a local social network that answers as a real one would and the
+/// local interstitial service, pumped together. The game itself runs on DesktopPluginKit.
 class LocalPluginKit : public PluginKit {
 public:
     bool init(const KitSettings& settings) override;

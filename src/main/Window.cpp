@@ -110,6 +110,8 @@ int runWindow(const runner::Options& options, bool sizeGiven, const WindowStart&
         sdl.fullscreen = last.fullscreen;
     }
     sdl.windowChanged = [](const eng::WindowPlacement& p) { rememberWindow(p.width, p.height, p.fullscreen); };
+    sdl.followWindowShape = true;
+    sdl.minViewSize = eng::Size(float(runner::kMinScreenWidth), float(runner::kMinScreenHeight));
     sdl.assetRoot = options.assetRoot;
     sdl.seed = options.seed;
     sdl.virtualFingers = keyFingers;

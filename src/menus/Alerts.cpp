@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/CoverPicture.h"
 #include "core/GameState.h"
 
 namespace {
@@ -63,8 +64,7 @@ void Alerts::build(eng::Node* screen, AlertSet set, float scaleX, float scaleY, 
     const eng::Vec2 centre(512 * scaleX, 384 * scaleY);
 
     dim_ = eng::Sprite::create("black_screen.png");
-    dim_->setPosition(centre);
-    dim_->setScale(scaleX, scaleY);
+    coverScreen(dim_, eng::Size(kDesignWidth * scaleX, kDesignHeight * scaleY), cover::kMiddle);
     dim_->setOpacity(kDimOpacity);
     dim_->setVisible(false);
     dim_->setCoversFocus(true);

@@ -77,7 +77,7 @@ void ChooseLevel::addNote() {
     if (shown > kNoteLimit) return;
     stored::isFirstTimeNote2.set(shown + 1);
     note_ = eng::Sprite::create("level_alert.png");
-    note_->setPosition(kNoteX, kNoteY);
+    note_->setPosition(besideByLayout(stagePanel_, kNoteX, kNoteY));
     note_->setScale(0);
     stagePanel_->addChild(note_);
     // The sound goes with the pop-up: at set-up the loading overlay still hides the screen.

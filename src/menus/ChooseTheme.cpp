@@ -101,7 +101,7 @@ void ChooseTheme::addShareNote() {
     if (shown > kShareNoteLimit) return;
     stored::isFirstTimeNote1.set(shown + 1);
     shareNote_ = eng::Sprite::create(kShareNote);
-    shareNote_->setPosition(kNoteX, kNoteY);
+    shareNote_->setPosition(besideByLayout(facebookButton_, kNoteX, kNoteY));
     shareNote_->setScale(0);
     facebookButton_->addChild(shareNote_, kNoteZOrder);
     std::vector<eng::ActionPtr> steps;

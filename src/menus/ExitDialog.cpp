@@ -1,5 +1,6 @@
 #include "menus/ExitDialog.h"
 
+#include "core/CoverPicture.h"
 #include "core/GameState.h"
 #include "core/Layout.h"
 #include "menus/MenuScreen.h"
@@ -23,8 +24,7 @@ bool RingAlert::init() {
     const eng::Vec2 centre(512 * scaleX_, 384 * scaleY_);
 
     dim_ = eng::Sprite::create("black_screen.png");
-    dim_->setPosition(centre);
-    dim_->setScale(scaleX_, scaleY_);
+    coverScreen(dim_, eng::Director::getInstance()->getVisibleSize(), cover::kMiddle);
     dim_->setOpacity(kDimOpacity);
     dim_->setCoversFocus(true);
     addChild(dim_);

@@ -57,11 +57,11 @@ bool MenuScreen::init() {
 
     if (t.backgroundIPhone5 && indicateDevice == 5) {
         background_ = eng::Sprite::create(t.backgroundIPhone5);
+        background_->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     } else {
         background_ = eng::Sprite::create(t.background);
-        background_->setScale(scaleX, scaleY);
+        coverScreen(background_, visibleSize, t.backgroundKeepTop);
     }
-    background_->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(background_);
 
     float x = visibleSize.width / 2;
@@ -124,8 +124,7 @@ bool MenuScreen::init() {
 
 void MenuScreen::addLoadingOverlay() {
     loadingOverlay_ = eng::Sprite::create("loading_page1.png");
-    loadingOverlay_->setScale(scaleX, scaleY);
-    loadingOverlay_->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    coverScreen(loadingOverlay_, visibleSize, cover::kMiddle);
     loadingOverlay_->setCoversFocus(true);
     addChild(loadingOverlay_, traits().loadingOverlayZ);
     // Held at once rather than from the overlay's first action step, so no frame takes input.

@@ -12,13 +12,16 @@
 #include <functional>
 #include <vector>
 
+#include "core/CoverPicture.h"
 #include "engine/Engine.h"
 #include "menus/Alerts.h"
 
 /// Per-screen differences of the shared menu behaviour; each screen owns its row.
 struct MenuScreenTraits {
-    /// Full-screen background, scaled scaleX by scaleY.
+    /// Full-screen background, covering the screen (see coverScreen).
     const char* background = nullptr;
+    /// Of the background's height, how much a wide screen keeps at the top (coverPlacement).
+    float backgroundKeepTop = cover::kSelection;
     /// Background on a 1136 x 640 screen (indicateDevice 5), at its own size; null: `background`.
     const char* backgroundIPhone5 = nullptr;
     /// Coin box and coin label in the top-right corner.
@@ -211,6 +214,14 @@ protected:
 
     /// A design point (x · scaleX, y · scaleY).
     eng::Vec2 design(float x, float y) const { return eng::Vec2(x * scaleX, y * scaleY); }
+    /// Where a note goes in `parent` (a centred picture scaled by scaleMin) that sits at (x, y) of
+    /// it on a 4:3 screen: its offset from the parent's centre follows the layout factors, as the
+    /// buttons and tiles it points at do, so on a wide screen it keeps clear of them.
+    eng::Vec2 besideByLayout(const eng::Node* parent, float x, float y) const {
+        const eng::Size size = parent->getContentSize();
+        return eng::Vec2(size.width / 2 + (x - size.width / 2) * (scaleX / scaleMin),
+                         size.height / 2 + (y - size.height / 2) * (scaleY / scaleMin));
+    }
     /// An image item with one picture for both states, at a design point, scaled scaleMin.
     eng::MenuItemImage* makeButton(const char* picture, float designX, float designY,
                                    void (MenuScreen::*handler)(eng::MenuItem*));

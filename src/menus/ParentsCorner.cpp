@@ -97,18 +97,8 @@ bool ParentsCorner::init() {
     menu->setPosition(0, 0);
     board_->addChild(menu);
 
-    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-    auto* swallow = eng::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
-    dispatcher->addEventListenerWithSceneGraphPriority(swallow, this);
-    auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](eng::KeyCode, eng::Event* event) {
-        // The gate over the corner hears the key first and stops it; this is the corner's own.
-        if (event) event->stopPropagation();
-        close();
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    // A gate over the corner hears the key first and stops it; a key that reaches here is the corner's own.
+    holdInputOverScreen(this, [this] { close(); });
     return true;
 }
 

@@ -18,6 +18,7 @@ constexpr float kParentsX = 962, kParentsY = 716;
 // Its own dropping title, no coin counter or panel; its back key opens the exit dialog.
 constexpr MenuScreenTraits kTraits = {
     .background = "main_bg.png",
+    .backgroundKeepTop = cover::kMainMenu,
     .backgroundIPhone5 = "main_bg_iPhone5.png",
     .loadingOverlay = true,
     .showsBanner = false,

@@ -1,10 +1,12 @@
 #include "race/Backdrop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <string>
 
+#include "core/CoverPicture.h"
 #include "core/Layout.h"
 #include "engine/base/Log.h"
 
@@ -41,8 +43,11 @@ struct Row {
     /// Recycling: member 0 re-enters this far right of the last member, member i of member i − 1.
     float ring[kMaxRow] = {};
     float y[kMaxRow] = {};
-    /// Scaled by scaleMin (clouds, props) rather than scaleX by scaleY (distant hills).
+    /// Scaled by scaleMin (clouds, props) rather than scaleY (distant hills).
     bool uniformScale = true;
+    /// Members a screen wide that join edge to edge: their gaps follow the pictures' own scale
+    /// (scaleY) rather than scaleX, so on a screen of any shape they still join.
+    bool joined = false;
     /// A recycled member re-enters at the next of the first-placement heights instead of its own.
     bool varyHeight = false;
 };
@@ -65,7 +70,7 @@ constexpr std::array<float, kMaxRow> kScreenRing{1024, 1024, 1024, 1024, 1024, 1
 /// A far layer.
 constexpr Row far(const char* pattern, int count, bool clouds, float firstX, std::array<float, kMaxRow - 1> place,
                   std::array<float, kMaxRow> ys, std::array<float, kMaxRow> ring = kScreenRing,
-                  bool varyHeight = false) {
+                  bool varyHeight = false, bool joined = false) {
     Row row;
     row.pattern = pattern;
     row.count = count;
@@ -77,6 +82,7 @@ constexpr Row far(const char* pattern, int count, bool clouds, float firstX, std
     }
     row.uniformScale = clouds;
     row.varyHeight = varyHeight;
+    row.joined = joined;
     return row;
 }
 
@@ -115,7 +121,7 @@ constexpr ThemeBackdrop kThemes[] = {
      {Group::Background, Group::Props, Group::Patch, Group::Far}, 4},
     // 3 desert
     {"desert_sky.png", {"desert_bg.png", "desert_bg.png"}, "patch_desert.png", false, 285, 100, 1.5f, false, 0,
-     far("desert_hill_%d.png", 4, false, Half, {W, W, W}, {540, 550, 575, 590}),
+     far("desert_hill_%d.png", 4, false, Half, {W, W, W}, {540, 550, 575, 590}, kScreenRing, false, true),
      props("desert_scene%d.png", 7, 350, {149, 116, 176, 442, 369, 202}, {300, 370, 385, 375, 380, 375, 375}),
      {Group::Patch, Group::Far, Group::Background, Group::Props}, 4},
     // 4 hill
@@ -169,10 +175,18 @@ constexpr bool themesComplete() {
 }
 static_assert(themesComplete(), "every theme names each member's gaps and heights and each group once");
 
-eng::Sprite* makeSprite(const std::string& file, float sx, float sy) {
+eng::Sprite* makeSprite(const std::string& file, float scale) {
     auto* sprite = eng::Sprite::create(file);
-    sprite->setScale(sx, sy);
+    sprite->setScale(scale);
     return sprite;
+}
+
+/// Members of a pair group laid edge to edge: enough to cover the screen with one member off it,
+/// an even number so a group of two alternating pictures keeps alternating.
+int tileCount(float screenWidth, float tileWidth) {
+    if (tileWidth <= 0.0f) return 2;
+    const int n = int(std::ceil(screenWidth / tileWidth - 1e-4f)) + 1;
+    return std::max(2, n + (n & 1));
 }
 
 std::string numbered(const char* pattern, int n) {
@@ -200,20 +214,27 @@ void Backdrop::build(eng::Node* raceLayer, int theme, const eng::Size& visibleSi
     const ThemeBackdrop& t = kThemes[theme - 1];
 
     for (auto& g : groups_) g.clear();
+    tileWidth_.fill(0.0f);
+    ringStep_.fill(h);
     drawingOrder_.clear();
     shift_ = 0.0f;
     farReentries_ = 0;
 
-    auto* sky = makeSprite(t.sky, h, v);
-    sky->setPosition(512.0f * h, 384.0f * v);
+    // The sky keeps its top: its lower part is behind the hills.
+    auto* sky = eng::Sprite::create(t.sky);
+    coverScreen(sky, visibleSize, cover::kTop);
     group(Group::Sky).push_back(sky);
 
+    // Scaled by scaleY, so each layer keeps its height and its place against the road, and laid
+    // edge to edge from the screen's left edge in as many members as cover any width.
     auto makePair = [&](Group g, const char* first, const char* second, float y) {
         auto& pair = group(g);
-        pair.push_back(makeSprite(first, h, v));
-        pair.push_back(makeSprite(second, h, v));
-        pair[0]->setPosition(512.0f * h, y * v);
-        pair[1]->setPosition(512.0f * h + width_, y * v);
+        pair.push_back(makeSprite(first, v));
+        const float tile = pair[0]->getContentSize().width * v;
+        const int n = tileCount(width_, tile);
+        for (int i = 1; i < n; ++i) pair.push_back(makeSprite(i % 2 ? second : first, v));
+        tileWidth_[index(g)] = tile;
+        for (int i = 0; i < n; ++i) pair[std::size_t(i)]->setPosition(tile / 2.0f + float(i) * tile, y * v);
     };
     makePair(Group::Background, t.background[0], t.background[1], t.backgroundY);
     makePair(Group::Patch, t.patch, t.patch, t.patchY);
@@ -223,15 +244,19 @@ void Backdrop::build(eng::Node* raceLayer, int theme, const eng::Size& visibleSi
 
     auto makeRow = [&](Group g, const Row& row) {
         auto& members = group(g);
-        const float sx = row.uniformScale ? scaleMin : h;
-        const float sy = row.uniformScale ? scaleMin : v;
-        float x = row.firstX * h;
+        const float scale = row.uniformScale ? scaleMin : v;
+        const float step = row.joined ? v : h;
+        float x = row.firstX * step;
+        float widest = 0.0f;
         for (int i = 0; i < row.count; ++i) {
-            if (i > 0) x += row.place[i] * h;
-            auto* s = makeSprite(numbered(row.pattern, i + 1), sx, sy);
+            if (i > 0) x += row.place[i] * step;
+            auto* s = makeSprite(numbered(row.pattern, i + 1), scale);
             s->setPosition(x, row.y[i] * v);
+            widest = std::max(widest, s->getContentSize().width * scale);
             members.push_back(s);
         }
+        tileWidth_[index(g)] = widest;
+        ringStep_[index(g)] = step;
     };
     makeRow(Group::Far, t.far);
     makeRow(Group::Props, t.props);
@@ -259,21 +284,22 @@ void Backdrop::moveGroup(Group g, float dx) {
 void Backdrop::step(MoveState moveState, float carVelocityX) {
     if (theme_ == 0) return;
     const ThemeBackdrop& t = kThemes[theme_ - 1];
-    const float middle = width_ / 2.0f;
-    // A pair still covers the screen while its left member's centre is left of the middle;
-    // moving it further right would open a gap on the left, since nothing recycles leftward.
-    auto leftOf = [this](Group g) {
+    // A pair group still covers the screen while its leftmost member's left edge is left of the
+    // screen's; moving it further right would open a gap on the left, since nothing recycles leftward.
+    auto coversLeft = [this](Group g) {
         const auto& pair = group(g);
-        return std::min(pair[0]->getPositionX(), pair[1]->getPositionX());
+        float left = pair[0]->getPositionX();
+        for (const auto* s : pair) left = std::min(left, s->getPositionX());
+        return left < tileWidth_[index(g)] / 2.0f;
     };
 
     if (moveState == MoveState::Backward && carVelocityX < 0.0f) {
-        if (leftOf(Group::Background) < middle) {
+        if (coversLeft(Group::Background)) {
             for (Group g : {Group::Background, Group::Props, Group::Far, Group::Candy}) moveGroup(g, kBackward);
         }
         // The candy pair moves with the background pair only. A second 1.5 with the patches would
         // send it back twice as fast as it came, past the middle, baring the screen's left side.
-        if (leftOf(Group::Patch) < middle) moveGroup(Group::Patch, kBackward);
+        if (coversLeft(Group::Patch)) moveGroup(Group::Patch, kBackward);
     } else if (moveState == MoveState::Forward && carVelocityX > 0.0f) {
         moveGroup(Group::Background, -t.backgroundSpeed);
         moveGroup(Group::Patch, -kPatchForward);
@@ -298,20 +324,22 @@ void Backdrop::follow(float roadShiftY) {
 
 void Backdrop::recyclePair(Group g) {
     auto& pair = group(g);
-    if (pair.size() != 2) return;
-    const float limit = -width_ / 2.0f;
-    if (pair[0]->getPositionX() <= limit) pair[0]->setPositionX(pair[1]->getPositionX() + width_);
-    if (pair[1]->getPositionX() <= limit) pair[1]->setPositionX(pair[0]->getPositionX() + width_);
+    const std::size_t n = pair.size();
+    if (n < 2) return;
+    const float tile = tileWidth_[index(g)];
+    for (std::size_t i = 0; i < n; ++i)
+        if (pair[i]->getPositionX() <= -tile / 2.0f) pair[i]->setPositionX(pair[(i + n - 1) % n]->getPositionX() + tile);
 }
 
 void Backdrop::recycleRing(Group g, const float* ringGaps, const float* reentryHeights) {
     auto& row = group(g);
     const std::size_t n = row.size();
-    const float limit = -width_ / 2.0f;
+    // Half a screen off, or wider members' half width where a member is wider than the screen.
+    const float limit = -std::max(width_, tileWidth_[index(g)]) / 2.0f;
     for (std::size_t i = 0; i < n; ++i) {
         if (row[i]->getPositionX() > limit) continue;
         const eng::Sprite* previous = row[(i + n - 1) % n];
-        row[i]->setPositionX(previous->getPositionX() + ringGaps[i] * scaleX_);
+        row[i]->setPositionX(previous->getPositionX() + ringGaps[i] * ringStep_[index(g)]);
         if (reentryHeights)
             row[i]->setPositionY(reentryHeights[farReentries_++ % n] * scaleY_ + shift_ * followShare(g));
     }

@@ -31,7 +31,7 @@ public:
 
     /// The theme whose pictures and rules are in use (1..8), 0 before `build`.
     int theme() const { return theme_; }
-    /// A group's members in order (B1 B2, P1 P2, C1 C2, F1..., S1...); empty when the theme has no such group.
+    /// A group's members in order (B1 B2..., P1 P2..., C1 C2..., F1..., S1...); empty when the theme has no such group. A pair group has two members on a 4:3 screen and more, edge to edge, on a screen wide enough to need them (its pictures are scaled by scaleY).
     const std::vector<eng::Sprite*>& members(Group group) const { return groups_[index(group)]; }
     /// Centres of a group's members in race-layer points, in member order.
     std::vector<eng::Vec2> positions(Group group) const;
@@ -52,6 +52,10 @@ private:
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     std::array<std::vector<eng::Sprite*>, kGroupCount> groups_;
+    /// A pair group's member width, or a row's widest member, in race-layer points.
+    std::array<float, kGroupCount> tileWidth_{};
+    /// What a row's design gaps are multiplied by (scaleX, or scaleY for joined rows).
+    std::array<float, kGroupCount> ringStep_{};
     std::vector<eng::Sprite*> drawingOrder_;
     /// Far-layer re-entries so far; picks the next first-placement height for themes that vary it.
     unsigned farReentries_ = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/AdmobHelper.h"
+#include "core/CoverPicture.h"
 #include "core/GameState.h"
 #include "core/Layout.h"
 #include "core/Navigation.h"
@@ -127,8 +128,6 @@ constexpr PanelButton kPanelButtons[] = {
 static_assert(std::size(kPanelButtons) == 3, "home, restart and next");
 
 constexpr int kLastLevel = 9;
-
-bool overlaps(const eng::Node* a, const eng::Node* b) { return a->getBoundingBox().intersectsRect(b->getBoundingBox()); }
 
 // True when `node`'s bounding box cannot meet `box` (both in the same parent space): whatever its
 // anchor and rotation, no point of the node lies farther from its position than twice its
@@ -286,7 +285,7 @@ void HelloWorld::finishTest() {
     if (!endFlagStaus) return;
     const eng::Sprite* carSprite = car->getSprite();
     const eng::Sprite* flag = course->getEngFalgSprite();
-    if (!carSprite || !flag || !overlaps(carSprite, flag)) return;
+    if (!carSprite || !flag || !carSprite->getBoundingBox().intersectsRect(course->finishBox())) return;
     auto* audio = eng::AudioEngine::getInstance();
     audio->stopAllEffects();
     // Only with the sound switch on: restoring full volume with it off would make the
@@ -504,8 +503,7 @@ void HelloWorld::alertOnCompleteLevel() {
 
     const eng::Vec2 centre(kPanelCentreX * scaleX, kPanelCentreY * scaleY);
     darkCover = eng::Sprite::create(kCoverPicture);
-    darkCover->setPosition(centre);
-    darkCover->setScale(scaleX, scaleY);
+    coverScreen(darkCover, visibleSize, cover::kMiddle);
     darkCover->setOpacity(kCoverOpacity);
     darkCover->setCoversFocus(true);
     addChild(darkCover, kPanelZOrder);

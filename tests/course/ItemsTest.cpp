@@ -81,8 +81,14 @@ TEST(Finish, FlagAndWallStandAtTheFirstCoinReachingTheLevelsDistance) {
         ASSERT_NE(flag, nullptr);
         EXPECT_EQ(flag->getPosition(), k + eng::Vec2(0, 70 * f.course->getLayoutScaleY()));
         EXPECT_EQ(flag->getTag(), 5);
-        EXPECT_EQ(flag->getScaleX(), f.course->getLayoutScaleX());
+        // Drawn unstretched; the finish is judged on the box the flag has always had.
+        EXPECT_EQ(flag->getScaleX(), f.course->getLayoutScaleY());
         EXPECT_EQ(flag->getScaleY(), f.course->getLayoutScaleY());
+        const eng::Size picture = flag->getContentSize();
+        const eng::Rect finish = f.course->finishBox();
+        EXPECT_FLOAT_EQ(finish.size.width, picture.width * f.course->getLayoutScaleX());
+        EXPECT_FLOAT_EQ(finish.size.height, picture.height * f.course->getLayoutScaleY());
+        EXPECT_FLOAT_EQ(finish.getMidX(), flag->getPositionX());
         EXPECT_EQ(flag->getParent(), f.course.get());
         EXPECT_EQ(flag->getNumberOfRunningActions(), 1u);
 

@@ -1,7 +1,8 @@
 // The real game in a desktop window on SDL's offscreen driver, driven by pushed SDL events as a
 // player's window, keyboard and gamepad would: the menu letterboxed in a wide window, the pad's
-// highlight on the main menu, A pressing PLAY, the triggers driving a race and B leaving it, and
-// the window's size and fullscreen state kept in the store for the next start.
+// highlight on the main menu, A pressing PLAY, the triggers driving a race and B leaving it, the
+// window's size and fullscreen state kept in the store for the next start, and windows of any shape:
+// each new screen laid out for the window, the one on show letterboxed after a resize.
 
 #include <gtest/gtest.h>
 #include <SDL.h>
@@ -93,6 +94,16 @@ protected:
         options.size = eng::Size(1024, 768);
         options.windowSize = window;
         options.offscreen = true;
+        options.windowChanged = [](const eng::WindowPlacement& p) { rememberWindow(p.width, p.height, p.fullscreen); };
+        platform = std::make_unique<eng::SdlPlatform>(options);
+        ASSERT_TRUE(platform->launch(*critterdrive_app_init(nullptr, nullptr))) << platform->lastError();
+    }
+    /// The game as the desktop entry starts it: the view the window's size, following its shape.
+    void openFollowing(eng::Size window) {
+        eng::SdlPlatform::Options options;
+        options.size = window;
+        options.offscreen = true;
+        options.followWindowShape = true;
         options.windowChanged = [](const eng::WindowPlacement& p) { rememberWindow(p.width, p.height, p.fullscreen); };
         platform = std::make_unique<eng::SdlPlatform>(options);
         ASSERT_TRUE(platform->launch(*critterdrive_app_init(nullptr, nullptr))) << platform->lastError();
@@ -203,4 +214,57 @@ TEST_F(DesktopWindow, TheWindowsSizeAndFullscreenAreKeptForTheNextStart) {
     seconds(kFrame);
     EXPECT_EQ(rememberedWindow().size, eng::Size(1100, 700));
     EXPECT_EQ(stored::WindowWidth.get(), 1100);
+}
+
+TEST_F(DesktopWindow, EachNewScreenIsLaidOutForTheWindowsShapeAndTheOneOnShowIsLetterboxed) {
+    // Started at several shapes, the first screen is laid out for the window.
+    for (eng::Size start : {eng::Size(2340, 1080), eng::Size(800, 480), eng::Size(1000, 1000)}) {
+        SCOPED_TRACE(testing::Message() << start.width << "x" << start.height);
+        openFollowing(start);
+        seconds(kFrame);
+        EXPECT_EQ(eng::Director::getInstance()->getVisibleSize(), start);
+        const Pixels first = shot("desktop-start.png");
+        EXPECT_EQ(first.width, int(start.width));
+        EXPECT_LT(first.count(eng::Rect(0, 0, 4, start.height), {0, 0, 0, 255}), int(start.height)) << "no bar";
+        platform.reset();
+        eng::Director::getInstance()->reset();
+    }
+
+    openFollowing(eng::Size(1024, 768));
+    seconds(5.0);
+    SDL_SetWindowSize(platform->window(), 1600, 720);
+    seconds(kFrame);
+    EXPECT_EQ(eng::Director::getInstance()->getVisibleSize(), eng::Size(1024, 768)) << "the menu on show keeps its layout";
+    const Pixels boxed = shot("desktop-resized-menu.png");
+    EXPECT_EQ(boxed.count(eng::Rect(0, 0, 300, 720), {0, 0, 0, 255}), 300 * 720) << "letterboxed meanwhile";
+    ScreenManager::onChooseTheme();
+    seconds(1.0);
+    EXPECT_EQ(eng::Director::getInstance()->getVisibleSize(), eng::Size(1600, 720));
+    const Pixels next = shot("desktop-resized-next.png");
+    EXPECT_LT(next.count(eng::Rect(0, 0, 300, 720), {0, 0, 0, 255}), 300 * 720 / 10) << "the next screen fills it";
+    EXPECT_EQ(rememberedWindow().size, eng::Size(1600, 720));
+
+    // Fullscreen (Alt+Enter here, F11 above) and back: the screens follow, the window size kept is
+    // the window's own.
+    SDL_Event altEnter = key(SDL_KEYDOWN, SDLK_RETURN);
+    altEnter.key.keysym.mod = KMOD_LALT;
+    push(altEnter);
+    altEnter.type = SDL_KEYUP;
+    push(altEnter);
+    seconds(kFrame);
+    ASSERT_TRUE(platform->isFullscreen());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(platform->window(), &w, &h);
+    ScreenManager::onChooseCar();
+    seconds(1.0);
+    EXPECT_EQ(eng::Director::getInstance()->getVisibleSize(), eng::Size(float(w), float(h)));
+    push(key(SDL_KEYDOWN, SDLK_F11));
+    push(key(SDL_KEYUP, SDLK_F11));
+    seconds(3 * kFrame);
+    EXPECT_FALSE(platform->isFullscreen());
+    const RememberedWindow kept = rememberedWindow();
+    EXPECT_EQ(kept.size, eng::Size(1600, 720));
+    EXPECT_FALSE(kept.fullscreen);
+    SDL_GetWindowSize(platform->window(), &w, &h);
+    EXPECT_EQ(eng::Size(float(w), float(h)), eng::Size(1600, 720));
 }

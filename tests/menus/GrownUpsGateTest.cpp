@@ -317,7 +317,9 @@ TEST(GrownUpsGate, EveryWayOutWaitsForAGrownUpThenWorksAndLinksAndSocialOffHides
         EXPECT_FALSE(eng::logContains(path.leftTag, path.leftLine));
         if (auto* screen = running<MenuScreen>()) {
             for (auto* button : {screen->moreGamesButton(), screen->facebookButton(), screen->inviteButton()})
-                if (button) EXPECT_FALSE(button->isVisible());
+                if (button) {
+                    EXPECT_FALSE(button->isVisible());
+                }
         }
     }
 }

@@ -108,38 +108,50 @@ TEST(Backdrop, EachThemeBuildsItsGroupsInItsDrawingOrderAtTheirFirstPositions) {
             };
 
             std::string order;
-            for (const auto* s : b.drawingOrder()) order += letter(b, s);
+            // A pair group's members follow one another; a wide screen has more than two of them.
+            for (const auto* s : b.drawingOrder()) {
+                const char l = letter(b, s);
+                const bool pair = l == 'B' || l == 'P' || l == 'C';
+                if (!(pair && order.size() >= 2 && order.back() == l && order[order.size() - 2] == l)) order += l;
+            }
             EXPECT_EQ(order, c.order);
             ASSERT_EQ(run.layer->getChildren().size(), b.drawingOrder().size());
             for (std::size_t i = 0; i < b.drawingOrder().size(); ++i)
                 EXPECT_EQ(run.layer->getChildren()[i], b.drawingOrder()[i]) << "child " << i;
-            EXPECT_LE(b.drawingOrder().size(), 21u);
+            if (h == v) {
+                EXPECT_LE(b.drawingOrder().size(), 21u);
+            }
 
+            // The sky covers the screen unstretched, its top at the screen's top.
             const auto* sky = b.members(Group::Sky)[0];
             EXPECT_EQ(picture(sky), c.sky);
-            expectAt(sky, 512 * h, 384 * v);
-            expectScale(sky, h, v);
+            const float cover = std::max(h, v);
+            expectAt(sky, W / 2, 768 * v - 384 * cover);
+            expectScale(sky, cover, cover);
+            // Layers scaled by scaleY, laid edge to edge from the left edge (all 1024 wide).
+            const float tile = 1024 * v;
 
             const auto& bg = b.members(Group::Background);
             const auto& patch = b.members(Group::Patch);
-            EXPECT_EQ(picture(bg[0]), c.background1);
-            EXPECT_EQ(picture(bg[1]), c.background2);
-            EXPECT_EQ(picture(patch[0]), c.patch);
-            EXPECT_EQ(picture(patch[1]), c.patch);
-            expectAt(bg[0], 512 * h, c.backgroundY * v);
-            expectAt(bg[1], 512 * h + W, c.backgroundY * v);
-            expectAt(patch[0], 512 * h, c.patchY * v);
-            expectAt(patch[1], 512 * h + W, c.patchY * v);
-            for (const auto* s : {bg[0], bg[1], patch[0], patch[1]}) expectScale(s, h, v);
+            ASSERT_EQ(bg.size(), patch.size());
+            ASSERT_EQ(bg.size(), h == v ? 2u : 4u) << "on the wide screen two more cover the width";
+            for (std::size_t i = 0; i < bg.size(); ++i) {
+                EXPECT_EQ(picture(bg[i]), i % 2 ? c.background2 : c.background1);
+                EXPECT_EQ(picture(patch[i]), c.patch);
+                expectAt(bg[i], tile / 2 + float(i) * tile, c.backgroundY * v);
+                expectAt(patch[i], tile / 2 + float(i) * tile, c.patchY * v);
+                expectScale(bg[i], v, v);
+                expectScale(patch[i], v, v);
+            }
             for (const auto* s : patch) EXPECT_EQ(s->isVisible(), c.theme != 5);
 
             const auto& candy = b.members(Group::Candy);
-            ASSERT_EQ(candy.size(), c.theme == 6 ? 2u : 0u);
+            ASSERT_EQ(candy.size(), c.theme == 6 ? bg.size() : 0u);
             if (!candy.empty()) {
                 EXPECT_EQ(picture(candy[0]), "candy_bg.png");
-                expectAt(candy[0], 512 * h, c.candyY * v);
-                expectAt(candy[1], 512 * h + W, c.candyY * v);
-                expectScale(candy[1], h, v);
+                expectAt(candy[0], tile / 2, c.candyY * v);
+                expectAt(candy[1], tile / 2 + tile, c.candyY * v);
+                expectScale(candy[1], v, v);
             }
 
             const auto& far = b.members(Group::Far);
@@ -150,11 +162,13 @@ TEST(Backdrop, EachThemeBuildsItsGroupsInItsDrawingOrderAtTheirFirstPositions) {
                       std::string(c.props1).replace(std::string(c.props1).find('1'), 1, std::to_string(props.size())));
             expectAt(props[0], c.s1.x * h, c.s1.y * v);
             expectAt(props.back(), c.sLast.x * h, c.sLast.y * v);
-            expectAt(far[0], c.f1.x * h, c.f1.y * v);
-            expectAt(far[1], c.f2.x * h, c.f2.y * v);
-            expectAt(far.back(), c.fLast.x * h, c.fLast.y * v);
+            // The desert's screen-wide hills join edge to edge, so their gaps go with their scale.
+            const float farStep = c.theme == 3 ? v : h;
+            expectAt(far[0], c.f1.x * farStep, c.f1.y * v);
+            expectAt(far[1], c.f2.x * farStep, c.f2.y * v);
+            expectAt(far.back(), c.fLast.x * farStep, c.fLast.y * v);
             for (const auto* s : props) expectScale(s, scaleMin, scaleMin);
-            for (const auto* s : far) expectScale(s, c.farIsClouds ? scaleMin : h, c.farIsClouds ? scaleMin : v);
+            for (const auto* s : far) expectScale(s, c.farIsClouds ? scaleMin : v, c.farIsClouds ? scaleMin : v);
         }
     }
 }
@@ -246,9 +260,10 @@ TEST(Backdrop, NothingMovesWhenBlockedOrWhenTheVelocityOpposesTheButton) {
     }
 }
 
-TEST(Backdrop, PairsStayAScreenApartAndCoverTheScreenWithTheSameSprites) {
+TEST(Backdrop, PairsStayEdgeToEdgeAndCoverTheScreenWithTheSameSprites) {
     for (int theme = 1; theme <= 8; ++theme) {
         Scenery run(theme, kScreens[1]);
+        const float tile = 1024 * run.v;
         const auto sprites = run.backdrop.drawingOrder();
         const std::size_t children = run.layer->getChildrenCount();
         for (int frame = 0; frame < 6000; ++frame) {
@@ -256,10 +271,14 @@ TEST(Backdrop, PairsStayAScreenApartAndCoverTheScreenWithTheSameSprites) {
             for (Group g : {Group::Background, Group::Patch, Group::Candy}) {
                 const auto& pair = run.backdrop.members(g);
                 if (pair.empty()) continue;
-                const float a = pair[0]->getPositionX(), b = pair[1]->getPositionX();
-                ASSERT_NEAR(std::fabs(b - a), run.w, 0.05f) << "theme " << theme << " frame " << frame;
-                ASSERT_GT(std::min(a, b), -run.w / 2) << "theme " << theme << " frame " << frame;
-                ASSERT_LE(std::min(a, b), run.w / 2 + 1.5f) << "theme " << theme << " frame " << frame;
+                std::vector<float> xs;
+                for (const auto* s : pair) xs.push_back(s->getPositionX());
+                std::sort(xs.begin(), xs.end());
+                for (std::size_t i = 1; i < xs.size(); ++i)
+                    ASSERT_NEAR(xs[i] - xs[i - 1], tile, 0.05f) << "theme " << theme << " frame " << frame;
+                ASSERT_GT(xs.front(), -tile / 2) << "theme " << theme << " frame " << frame;
+                ASSERT_LE(xs.front(), tile / 2 + 1.5f) << "theme " << theme << " frame " << frame;
+                ASSERT_GE(xs.back() + tile / 2, run.w) << "theme " << theme << " frame " << frame;
             }
         }
         EXPECT_EQ(run.backdrop.drawingOrder(), sprites);

@@ -616,8 +616,9 @@ TEST(RaceExit, LevelCompletePanelLayoutAndBounce) {
     EXPECT_EQ(cover->getOpacity(), 180);
     EXPECT_EQ(cover->getLocalZOrder(), 100);
     EXPECT_EQ(cover->getPosition(), eng::Vec2(512 * sx, 384 * sy));
-    EXPECT_FLOAT_EQ(cover->getScaleX(), sx);
-    EXPECT_FLOAT_EQ(cover->getScaleY(), sy);
+    // It covers the whole screen, unstretched.
+    EXPECT_FLOAT_EQ(cover->getScaleX(), std::max(sx, sy));
+    EXPECT_FLOAT_EQ(cover->getScaleY(), std::max(sx, sy));
     EXPECT_EQ(panel->getTexture()->getName(), "level_completed.png");
     EXPECT_EQ(panel->getLocalZOrder(), 100);
     EXPECT_EQ(panel->getPosition(), eng::Vec2(512 * sx, 384 * sy));

@@ -2,7 +2,7 @@
 """The browser build played in Debian's chromium, headless, over the DevTools protocol, the way
 a child on a tablet would: the page loads without console errors and shows the main menu; two
 fingers drive level 1 to the flag (one holds the forward pedal, the other taps jump); the coins
-survive a reload; a storage that is full for a while loses nothing; phone-sized windows in both orientations show the whole game; a lost WebGL
+survive a reload; a storage that is full for a while loses nothing; the page fills landscape windows from a phone's to a monitor's, shows a turn picture over the paused game upright, and taps land after each change of shape; a lost WebGL
 context comes back; a browser that refuses storage still plays; a cut-short or missing picture
 gives the desktop's log line; a first visit downloads each file once, keeps the console to
 warnings and has no back key to a dead page; Share, behind the grown-ups' gate, opens the page's
@@ -64,8 +64,14 @@ async def canvas_rect(page):
 
 
 async def to_page(page, point):
+    """A design point as a page point: the screen on show is laid out for its view (the canvas's
+    shape when it was built), letterboxed in the canvas until the next screen is built."""
     r = await canvas_rect(page)
-    return {"x": r["x"] + point[0] / 1024 * r["w"], "y": r["y"] + (768 - point[1]) / 768 * r["h"]}
+    vw, vh = (await page.eval("Module.critterdriveState ? Module.critterdriveState().view : [1024, 768]"))
+    scale = min(r["w"] / vw, r["h"] / vh)
+    x0 = r["x"] + (r["w"] - vw * scale) / 2
+    y0 = r["y"] + (r["h"] - vh * scale) / 2
+    return {"x": x0 + point[0] / 1024 * vw * scale, "y": y0 + (768 - point[1]) / 768 * vh * scale}
 
 
 async def touch(page, kind, points):
@@ -255,30 +261,79 @@ async def race_figures(browser, url):
     await page.close()
 
 
-async def test_phone_sizes(browser, url):
-    for name, w, h in (("portrait", 390, 844), ("landscape", 844, 390)):
-        page = await open_game(browser, url, w, h, 3, True)
-        await asyncio.sleep(0.5)
+def bar_free(shot, scale):
+    """Whether no edge of the shot is a black bar: the strip along each edge is far from black."""
+    strip = int(6 * scale)
+    edges = [(0, 0, strip, shot.height), (shot.width - strip, 0, shot.width, shot.height),
+             (0, 0, shot.width, strip), (0, shot.height - strip, shot.width, shot.height)]
+    return all(sum(shot.region_stats(*e, 3)[0]) > 120 for e in edges)
+
+
+async def set_shape(page, w, h, scale, mobile):
+    await page.send("Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=scale, mobile=mobile)
+    await asyncio.sleep(0.5)
+
+
+async def test_screen_shapes(browser, url):
+    # Landscape from a phone to a monitor: the canvas is the whole page, sharp, and the game drawn to its edges.
+    for name, w, h, scale, mobile in (("phone", 844, 390, 3, True), ("monitor", 1920, 1080, 1, False)):
+        page = await open_game(browser, url, w, h, scale, mobile)
+        await asyncio.sleep(LOADING_OVER)
         r = await canvas_rect(page)
         buffer = await page.eval("[canvas.width, canvas.height]")
-        inside = r["x"] >= 0 and r["y"] >= 0 and r["x"] + r["w"] <= w + 0.5 and r["y"] + r["h"] <= h + 0.5
-        fills = max(r["w"] / w, r["h"] / h) > 0.99
-        aspect = abs(r["w"] / r["h"] - 1024 / 768) < 0.01
-        sharp = abs(buffer[0] - r["w"] * 3) <= 3
-        check(inside and fills and aspect and sharp,
-              f"{name} {w}x{h}: the whole game shows at {r['w']:.0f}x{r['h']:.0f} CSS px, 4:3, "
-              f"drawn at {buffer[0]}x{buffer[1]} pixels")
-        shot = await page.screenshot(os.path.join(ARTIFACTS, f"phone-{name}.png"))
-        _, colours = shot.region_stats(int(r["x"] * 3), int(r["y"] * 3), int((r["x"] + r["w"]) * 3),
-                                       int((r["y"] + r["h"]) * 3), 6)
-        check(colours > 50, f"{name}: the game is drawn ({colours} colours)")
+        view = (await state(page))["view"]
+        fills = abs(r["x"]) < 0.5 and abs(r["y"]) < 0.5 and abs(r["w"] - w) < 1 and abs(r["h"] - h) < 1
+        check(fills and abs(buffer[0] - w * scale) <= 3 and abs(view[0] / view[1] - w / h) < 0.01,
+              f"{name} {w}x{h}: the canvas fills the page ({r['w']:.0f}x{r['h']:.0f} CSS px, drawn at "
+              f"{buffer[0]}x{buffer[1]}), the menu laid out for {view[0]:.0f}x{view[1]:.0f}")
+        shot = await page.screenshot(os.path.join(ARTIFACTS, f"shape-{name}.png"))
+        check(bar_free(shot, scale), f"{name}: no black bars")
+        await tap(page, PLAY)
+        await wait_scene(page, "ChooseTheme")
+        check(True, f"{name}: a tap on PLAY lands on it")
         await page.close()
 
-    page = await open_game(browser, url, 844, 390, 3, True)
-    await page.send("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
+    # Upright, the turn picture covers the paused game; turned back, the game goes on.
+    page = await open_game(browser, url, 390, 844, 3, True)
+    await asyncio.sleep(1.0)
+    hint = await page.eval("!document.getElementById('turn').hidden")
+    s1 = await state(page)
     await asyncio.sleep(0.5)
-    r = await canvas_rect(page)
-    check(r["w"] <= 390.5 and abs(r["w"] / r["h"] - 4 / 3) < 0.01, "turning the phone refits the canvas")
+    s2 = await state(page)
+    shot = await page.screenshot(os.path.join(ARTIFACTS, "shape-upright.png"))
+    (r, g, b), _ = shot.region_stats(0, 0, shot.width, shot.height, 6)
+    check(hint and s1["background"] and s2["frames"] == s1["frames"] and b > r + 40,
+          f"upright 390x844: the turn picture over the paused game (frames {s1['frames']} -> {s2['frames']}, "
+          f"mean {r:.0f},{g:.0f},{b:.0f})")
+    await set_shape(page, 844, 390, 3, True)
+    s3 = await state(page)
+    await asyncio.sleep(0.5)
+    s4 = await state(page)
+    check(not await page.eval("!document.getElementById('turn').hidden") and not s4["background"] and
+          s4["frames"] > s3["frames"], "turned on its side, the picture goes and the game plays on")
+    await page.close()
+
+    # A tap lands on its button after every change of shape, on the screen on show (letterboxed
+    # until the next is built) and on the next one.
+    page = await open_game(browser, url, 1024, 768)
+    await asyncio.sleep(LOADING_OVER)
+    await set_shape(page, 844, 390, 3, True)
+    await tap(page, PLAY)
+    await wait_scene(page, "ChooseTheme")
+    view = (await state(page))["view"]
+    check(abs(view[0] / view[1] - 844 / 390) < 0.01,
+          f"the next screen is laid out for the phone ({view[0]:.0f}x{view[1]:.0f})")
+    await asyncio.sleep(LOADING_OVER)
+    await set_shape(page, 1920, 1080, 1, False)
+    await tap(page, (85, 640))  # theme selection's back button
+    await wait_scene(page, "Splash")
+    await asyncio.sleep(LOADING_OVER)
+    await set_shape(page, 390, 844, 3, True)
+    await set_shape(page, 780, 360, 3, True)
+    await tap(page, PLAY)
+    await wait_scene(page, "ChooseTheme")
+    shot = await page.screenshot(os.path.join(ARTIFACTS, "shape-after-turns.png"))
+    check(bar_free(shot, 3), "taps land on the buttons after each change of shape, and the new screen has no bars")
     await page.close()
 
 
@@ -529,7 +584,7 @@ async def main():
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html?seed={SEED}"
     # The offline worker, once registered, answers every later page of the profile: the tests that
     # change what the server sends have a browser of their own.
-    tests = [(test_menu, False), (test_race_and_reload, False), (race_figures, False), (test_phone_sizes, False),
+    tests = [(test_menu, False), (test_race_and_reload, False), (race_figures, False), (test_screen_shapes, False),
              (test_context_loss, False), (test_refused_storage, True), (test_full_storage, True), (test_bad_assets, True),
              (test_first_visit, True), (test_web_share, True), (test_offline, False)]
     browser = cdp.Browser()

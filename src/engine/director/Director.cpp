@@ -44,6 +44,16 @@ void Director::setOpenGLView(GLView* view) { view_ = view; }
 
 Size Director::getVisibleSize() const { return view_ ? view_->getFrameSize() : Size(); }
 
+void Director::setNextViewSize(const Size& size) { nextViewSize_ = size; }
+
+bool Director::adoptNextViewSize() {
+    const Size next = nextViewSize_;
+    nextViewSize_ = Size();
+    if (!view_ || next.width <= 0.0f || next.height <= 0.0f || next == view_->getFrameSize()) return false;
+    view_->setFrameSize(next);
+    return true;
+}
+
 void Director::setAnimationInterval(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0) {
         warn("engine", "setAnimationInterval: %f refused", seconds);
@@ -216,6 +226,7 @@ void Director::reset() {
     ReleasePool::drain();
     getTextureCache()->removeAllTextures();
     view_.reset();
+    nextViewSize_ = Size();
     interval_ = 1.0 / 60.0;
     stats_ = false;
     paused_ = false;

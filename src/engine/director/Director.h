@@ -27,6 +27,12 @@ public:
     void setOpenGLView(GLView* view);
     /// The visible area in points (0 x 0 before a view exists).
     Size getVisibleSize() const;
+    /// The visible size the next screen is laid out for, once a window took another shape; the
+    /// screen on show keeps its own (the backend letterboxes it) until adoptNextViewSize.
+    void setNextViewSize(const Size& size);
+    /// Makes the size from setNextViewSize the visible size; called as a screen starts to be
+    /// built. False when there was none waiting (or no view).
+    bool adoptNextViewSize();
     Vec2 getVisibleOrigin() const { return Vec2(); }
 
     void setAnimationInterval(double seconds);
@@ -101,6 +107,7 @@ private:
     void teardownRunning();
     TransitionScene* transition() const;
     RefPtr<GLView> view_;
+    Size nextViewSize_;
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;
     double interval_ = 1.0 / 60.0;

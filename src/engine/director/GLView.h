@@ -29,6 +29,8 @@ public:
     const std::string& getName() const { return name_; }
     /// Size in points.
     const Size& getFrameSize() const { return size_; }
+    /// A new size in points, for the screens built from now on (see Director::setNextViewSize).
+    void setFrameSize(const Size& size) { size_ = size; }
     /// Used by backends.
     GLView(const std::string& name, const Size& size) : name_(name), size_(size) {}
 

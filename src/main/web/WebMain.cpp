@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -34,6 +35,9 @@ namespace {
 // Linux answers EEXIST, so a store opened at "/data" would find its folder unmakeable.
 constexpr const char* kDataDir = "data";
 constexpr const char* kAssetDir = "/assets";
+// The view the page's game is laid out for: the design's height, as wide as the canvas's shape
+// (the page keeps that between 4:3 and 21:9), so every phone plays the race as the design does.
+constexpr float kViewHeight = 768.0f;
 
 std::unique_ptr<eng::SdlPlatform> gPlatform;
 std::vector<eng::SettingsStore::Entry> gStored;  // what the page's storage last saw
@@ -116,7 +120,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* critterdrive_web_state() {
     std::ostringstream s;
     eng::Director* director = eng::Director::getInstance();
     eng::Scene* scene = director->getRunningScene();
-    s << "{\"scene\": " << (scene ? quoted(scene->getName()) : "null") << ", \"frames\": "
+    const eng::Size view = director->getVisibleSize();
+    s << "{\"scene\": " << (scene ? quoted(scene->getName()) : "null") << ", \"view\": [" << view.width << ", "
+      << view.height << "], \"frames\": "
       << (gPlatform ? gPlatform->framesDrawn() : 0) << ", \"stepMs\": " << gRaceStepMs
       << ", \"contextLost\": " << (gContextLost ? "true" : "false") << ", \"music\": "
       << (eng::AudioEngine::getInstance()->isBackgroundMusicPlaying() &&
@@ -183,6 +189,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE double critterdrive_web_time_race(int frames) {
     return (emscripten_get_now() - start) * 1000.0 / frames;
 }
 
+/// Holds the game (music paused, no frames) while the page shows its turn-the-phone picture.
+extern "C" EMSCRIPTEN_KEEPALIVE void critterdrive_web_hold(int held) {
+    if (gPlatform) gPlatform->setHeld(held != 0);
+}
+
 /// Lifts the frame cap (frames as fast as the browser allows) or puts it back (one per animation frame).
 extern "C" EMSCRIPTEN_KEEPALIVE void critterdrive_web_uncap(int uncapped) {
     if (uncapped)
@@ -215,7 +226,13 @@ int main(int argc, char** argv) {
     gStored = eng::UserDefault::getInstance()->store().entries();
 
     eng::SdlPlatform::Options options;
-    options.size = eng::Size(1024.0f, 768.0f);
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    options.size = cssWidth >= 1.0 && cssHeight >= 1.0
+                       ? eng::Size(std::round(kViewHeight * float(cssWidth / cssHeight)), kViewHeight)
+                       : eng::Size(1024.0f, kViewHeight);
+    options.followWindowShape = true;
+    options.viewHeight = kViewHeight;
     options.assetRoot = kAssetDir;
     options.seed = seed;
     options.virtualFingers = keyFingers;

@@ -356,10 +356,27 @@ void drawSkyline(cairo_t* cr, int theme, int variant, double floor) {
       break;
     }
     case Skyline::Candy: {
+      // The two pictures alternate along the road, so each meets the other at both edges: the
+      // icing line starts and ends at one height, and each hill's colour turns to the pair's
+      // shared mix towards its edges, so no seam shows where they meet.
       const Rgb c = variant == 1 ? t.hill : t.hillFar;
-      auto y = [&](double x) { return wave(x, 470, {{1, 50}, {3, 20}}, ph); };
+      const Rgb joint = mix(t.hill, t.hillFar, 0.5);
+      const double edgeLift = wave(0, 0, {{1, 50}, {3, 20}}, ph);
+      auto y = [&](double x) { return wave(x, 470, {{1, 50}, {3, 20}}, ph) - edgeLift; };
       profilePath(cr, 0, kWidth, floor, y);
       fillDown(cr, 560, floor, c);
+      cairo_save(cr);
+      profilePath(cr, 0, kWidth, floor, y);
+      cairo_clip(cr);
+      for (const auto& [from, to] : {std::pair{0.0, 220.0}, std::pair{kWidth, kWidth - 220.0}}) {
+        cairo_pattern_t* fade = cairo_pattern_create_linear(from, 0, to, 0);
+        cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+        verticalGradient(cr, 560, shade(joint, 0.18), floor, shade(joint, -0.22));
+        cairo_mask(cr, fade);
+        cairo_pattern_destroy(fade);
+      }
+      cairo_restore(cr);
       // Icing dripping over the top.
       cairo_new_path(cr);
       cairo_move_to(cr, 0, y(0) + 2);

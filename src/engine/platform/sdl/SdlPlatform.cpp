@@ -24,6 +24,7 @@
 #include "engine/platform/sdl/MessageBoxOverlay.h"
 #include "engine/platform/sdl/PngFile.h"
 #include "engine/platform/sdl/SoundDevice.h"
+#include "engine/platform/sdl/X11Window.h"
 #include "engine/ui/FocusRing.h"
 
 namespace eng {
@@ -220,7 +221,13 @@ GLView* SdlPlatform::openView(const std::string& name) {
         if (launching_) windowWanted_ = true;
         else openWindow();
     }
-    auto* view = new GLView(name, options_.size);
+    Size size = options_.size;
+    // A window that opens fullscreen is the screen's shape from its first frame.
+    SDL_DisplayMode screen;
+    if (options_.fullscreen && options_.followWindowShape && videoReady_ && SDL_GetDesktopDisplayMode(0, &screen) == 0 &&
+        float(screen.w) >= options_.minViewSize.width && float(screen.h) >= options_.minViewSize.height)
+        size = Size(float(screen.w), float(screen.h));
+    auto* view = new GLView(name, size);
     view->autorelease();
     return view;
 }
@@ -327,16 +334,41 @@ double SdlPlatform::now() const {
 
 bool SdlPlatform::isFullscreen() const {
     SDL_Window* w = window();
-    return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return w && (ownFullscreen_ ||
+                 (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 bool SdlPlatform::setFullscreen(bool on) {
     SDL_Window* w = window();
     if (!w) return false;
-    if (isFullscreen() != on && SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        warn("sdl", "fullscreen %s refused: %s", on ? "on" : "off", SDL_GetError());
-        return false;
+    if (ownFullscreen_ && !on) {
+        ownFullscreen_ = false;
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        SDL_SetWindowSize(w, windowedWidth_, windowedHeight_);
+        SDL_SetWindowPosition(w, windowedX_, windowedY_);
+    } else if (on && !isFullscreen() && !windowManagerHonoursFullscreen(w)) {
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &screen) != 0) {
+            warn("sdl", "fullscreen on refused: %s", SDL_GetError());
+            return false;
+        }
+        SDL_GetWindowPosition(w, &windowedX_, &windowedY_);
+        realClientSize(w, windowedWidth_, windowedHeight_);
+        ownFullscreen_ = true;
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        SDL_SetWindowPosition(w, screen.x, screen.y);
+        SDL_SetWindowSize(w, screen.w, screen.h);
+        SDL_RaiseWindow(w);
+    } else if (isFullscreen() != on) {
+        if (on) realClientSize(w, windowedWidth_, windowedHeight_);
+        if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            warn("sdl", "fullscreen %s refused: %s", on ? "on" : "off", SDL_GetError());
+            return false;
+        }
+        // Not every video driver gives the window its old size back (SDL's offscreen one keeps the screen's).
+        if (!on && windowedWidth_ > 0 && windowedHeight_ > 0) SDL_SetWindowSize(w, windowedWidth_, windowedHeight_);
     }
+    followWindowShape();
     if (placement_.fullscreen != on) {
         log("sdl", "fullscreen %s", on ? "on" : "off");
         placement_.fullscreen = on;
@@ -345,10 +377,23 @@ bool SdlPlatform::setFullscreen(bool on) {
     return true;
 }
 
+void SdlPlatform::followWindowShape() {
+    if (!options_.followWindowShape || !window()) return;
+    int w = 0, h = 0;
+    realClientSize(window(), w, h);
+    if (w <= 0 || h <= 0) return;
+    Size view = Size(float(w), float(h));
+    if (options_.viewHeight > 0.0f)
+        view = Size(std::round(options_.viewHeight * float(w) / float(h)), options_.viewHeight);
+    if (view.width >= options_.minViewSize.width && view.height >= options_.minViewSize.height)
+        Director::getInstance()->setNextViewSize(view);
+}
+
 void SdlPlatform::windowResized() {
+    followWindowShape();
     if (!context_ || isFullscreen()) return;
     int w = 0, h = 0;
-    context_->windowSize(w, h);
+    realClientSize(window(), w, h);
     if (w <= 0 || h <= 0 || (w == placement_.width && h == placement_.height)) return;
     placement_.width = w;
     placement_.height = h;
@@ -380,8 +425,15 @@ void SdlPlatform::enterBackground() {
     if (app_) app_->applicationDidEnterBackground();
 }
 
+void SdlPlatform::setHeld(bool held) {
+    if (held == held_) return;
+    if (held) enterBackground();
+    held_ = held;
+    if (!held) enterForeground();
+}
+
 void SdlPlatform::enterForeground() {
-    if (!background_) return;
+    if (!background_ || held_) return;
     background_ = false;
     restarted_ = true;
     if (app_) app_->applicationWillEnterForeground();

@@ -43,6 +43,15 @@ public:
         Size size{1024.0f, 768.0f};
         /// The window's first size in points (empty: the view size); resizing letterboxes the view.
         Size windowSize;
+        /// After the window takes another shape (resized, fullscreen on or off), the screens built
+        /// from then on are laid out for its client size, when that is at least `minViewSize`; the
+        /// screen on show stays letterboxed until then. Off: the view keeps `size` for good.
+        bool followWindowShape = false;
+        Size minViewSize{320.0f, 200.0f};
+        /// With followWindowShape: 0 lays the screens out for the window's own points; a height
+        /// lays them out for a view that tall and of the window's shape (the browser's page, so a
+        /// phone's game plays as the design's whatever its pixels).
+        float viewHeight = 0.0f;
         /// The window opens fullscreen (desktop fullscreen: the screen's own mode).
         bool fullscreen = false;
         /// The sizes came from an earlier run, maybe on a bigger screen: they are shrunk, keeping
@@ -123,6 +132,9 @@ public:
     int lastFrameDrawCalls() const;
     /// True while the window is minimised or hidden.
     bool isInBackground() const { return background_; }
+    /// Holds the game in the background (music paused, no frames) whatever the window does, until
+    /// released; the browser holds it while the phone is upright.
+    void setHeld(bool held);
     /// Seconds from construction to the end of the first drawn frame (0 before it).
     double firstFrameSeconds() const { return firstFrameSeconds_; }
     /// Draws the current render queue (with the message box) and writes it to a PNG.
@@ -173,6 +185,13 @@ private:
     SdlInput input_;
     SdlGamepad gamepad_;
     WindowPlacement placement_;
+    /// Fullscreen made by the game (a borderless window the display's size) where no window
+    /// manager honours SDL's request; `windowed*_` is where the window was before either fullscreen.
+    bool ownFullscreen_ = false;
+    bool held_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
+    /// Tells the director the window's client size for the next screen, when it follows the shape.
+    void followWindowShape();
     int fullscreenKey_ = 0;  // the key whose press toggled fullscreen; its release is taken too
     std::string error_;
     bool videoReady_ = false;
