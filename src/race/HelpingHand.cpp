@@ -287,23 +287,19 @@ bool HelpingHand::touchesObstacle() const {
 void HelpingHand::watchForPop(float dt, bool forwardHeld) {
     const float x = car_->chassisBody->GetPosition().x;
     // Held up: hardly any way made, or leaning on an obstacle all along (resting on a heap,
-    // pushing a loose ball ahead at a crawl).
-    // A car bouncing off a rock again and again is leaning on it too: a moment apart counts down,
-    // it does not start the count again.
-    // A car crawling with an obstacle just at its bumper (bounced back off it, climbing it a
-    // little and sliding down again) is leaning on it as well.
-    // A finger that slips off the pedal for a moment is still trying: the count waits for it
-    // rather than starting again, or a child who lifts and presses again is never helped.
+    // pushing a loose ball ahead at a crawl, or crawling with it just at the bumper after bouncing
+    // back off it or sliding down it). A car bouncing off a rock again and again is leaning on it
+    // too: a moment apart counts down, it does not start the count again. Nor does a finger that
+    // slips off the pedal for a moment: the count waits for it, or a child who lifts and presses
+    // again is never helped.
     liftedFor_ = forwardHeld ? 0.0f : liftedFor_ + dt;
     const bool trying = forwardHeld || liftedFor_ <= kSlipSeconds;
     const bool crawling = car_->chassisBody->GetLinearVelocity().Length() < kCrawlingSpeed * speed_;
     if (!trying)
         leaningFor_ = 0;
-    else if (!forwardHeld)
-        ;
-    else if (touchesObstacle() || (crawling && obstacleAtCar()))
+    else if (forwardHeld && (touchesObstacle() || (crawling && obstacleAtCar())))
         leaningFor_ += dt;
-    else
+    else if (forwardHeld)
         leaningFor_ = std::max(0.0f, leaningFor_ - dt);
     if (!trying || x > progressMark_ + kPopProgress * size_) {
         heldUpFor_ = 0;
