@@ -270,6 +270,8 @@ void HelpingHand::stepRoll(float dt) {
     stalledFor_ = 0;
     pushLeft_ = 0;
     progressMark_ = at.x;
+    // Set down on its wheels the car is off again: no hand on JUMP before it has been held up anew.
+    waitingFor_ = 0;
 }
 
 bool HelpingHand::touchesObstacle() const {
