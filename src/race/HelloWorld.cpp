@@ -373,8 +373,10 @@ void HelloWorld::pickUpCoins() {
 }
 
 bool HelloWorld::obstaclesAhead(const eng::Rect& carBox) const {
+    // One the helping hand popped still holds its stretch of road (its picture stays where it
+    // was, hidden): a car just freed would otherwise get a fresh drop at the first coin on.
     for (const eng::Sprite* obstacle : obstacleList)
-        if (obstacle->isVisible() && obstacle->getBoundingBox().getMaxX() > carBox.getMinX()) return true;
+        if (obstacle->getBoundingBox().getMaxX() > carBox.getMinX()) return true;
     return false;
 }
 

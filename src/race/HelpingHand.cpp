@@ -17,6 +17,10 @@ constexpr float kStandingDegrees = 70.0f;
 /// Slower than this (design m/s) the car is at rest, stalled or held up.
 constexpr float kRestingSpeed = 1.0f;
 constexpr float kStalledSpeed = 0.5f;
+/// Slower than this (design m/s) a car with an obstacle at its bumper is held up by it.
+constexpr float kCrawlingSpeed = 3.0f;
+/// Longest lift of the forward finger that the held-up count waits through, seconds.
+constexpr float kSlipSeconds = 1.0f;
 /// Clearance over the road and the obstacles under the car when it is turned, design metres.
 constexpr float kRollClearance = 0.15f;
 /// Steepest road the rolled car is set down along, radians either way.
@@ -24,9 +28,10 @@ constexpr float kRollSlopeLimit = 0.45f;
 /// Share of the roll spent lifting, and where in the roll the turn starts.
 constexpr float kLiftShare = 0.4f;
 constexpr float kTurnStart = 0.2f;
-/// The stretch around the car where an obstacle holds it up, design metres: behind, ahead, above and below.
+/// The stretch around the car where an obstacle holds it up, design metres: behind, above and below.
 constexpr float kZoneBehind = 0.5f;
-constexpr float kZoneAhead = 1.5f;
+/// A car tipped onto its tail lies short: what it tipped on may stand a car's length ahead.
+constexpr float kRollZoneAhead = 3.0f;
 constexpr float kZoneAround = 0.5f;
 /// How soon a car held up with no obstacle at it is looked at again, seconds.
 constexpr float kLookAgainSeconds = 0.5f;
@@ -151,6 +156,11 @@ b2Body* HelpingHand::bodyOf(const eng::Sprite* obstacle) const {
 
 void HelpingHand::update(float dt, bool forwardHeld, bool jumpOpen) {
     if (!car_ || !car_->chassisBody || !world_) return;
+    // Obstacles come down together, a fall at a time, and are added to the list in one frame.
+    if (obstacles_.size() > seenObstacles_) {
+        dropStarts_.push_back(seenObstacles_);
+        seenObstacles_ = obstacles_.size();
+    }
     if (rolling_) {
         stepRoll(dt);
         jumpHint_ = false;
@@ -181,7 +191,7 @@ void HelpingHand::watchForRoll(float dt) {
 
 void HelpingHand::startRoll() {
     // A car tipped over by an obstacle would land on it again and tip again.
-    if (touchesObstacle() && popObstaclesAtCar()) ++counts_.pops;
+    if ((touchesObstacle() || obstacleAtCar(kRollZoneAhead)) && popObstaclesAtCar(kRollZoneAhead)) ++counts_.pops;
     b2Body* chassis = car_->chassisBody;
     const b2Transform from = chassis->GetTransform();
     poses_.clear();
@@ -260,6 +270,8 @@ void HelpingHand::stepRoll(float dt) {
     stalledFor_ = 0;
     pushLeft_ = 0;
     progressMark_ = at.x;
+    // Set down on its wheels the car is off again: no hand on JUMP before it has been held up anew.
+    waitingFor_ = 0;
 }
 
 bool HelpingHand::touchesObstacle() const {
@@ -277,26 +289,32 @@ bool HelpingHand::touchesObstacle() const {
 void HelpingHand::watchForPop(float dt, bool forwardHeld) {
     const float x = car_->chassisBody->GetPosition().x;
     // Held up: hardly any way made, or leaning on an obstacle all along (resting on a heap,
-    // pushing a loose ball ahead at a crawl).
-    // A car bouncing off a rock again and again is leaning on it too: a moment apart counts down,
-    // it does not start the count again.
-    if (!forwardHeld)
+    // pushing a loose ball ahead at a crawl, or crawling with it just at the bumper after bouncing
+    // back off it or sliding down it). A car bouncing off a rock again and again is leaning on it
+    // too: a moment apart counts down, it does not start the count again. Nor does a finger that
+    // slips off the pedal for a moment: the count waits for it, or a child who lifts and presses
+    // again is never helped.
+    liftedFor_ = forwardHeld ? 0.0f : liftedFor_ + dt;
+    const bool trying = forwardHeld || liftedFor_ <= kSlipSeconds;
+    const bool crawling = car_->chassisBody->GetLinearVelocity().Length() < kCrawlingSpeed * speed_;
+    if (!trying)
         leaningFor_ = 0;
-    else if (touchesObstacle())
+    else if (forwardHeld && (touchesObstacle() || (crawling && obstacleAtCar())))
         leaningFor_ += dt;
-    else
+    else if (forwardHeld)
         leaningFor_ = std::max(0.0f, leaningFor_ - dt);
-    if (!forwardHeld || x > progressMark_ + kPopProgress * size_) {
+    if (!trying || x > progressMark_ + kPopProgress * size_) {
         heldUpFor_ = 0;
         progressMark_ = x;
-    } else {
+    } else if (forwardHeld) {
         heldUpFor_ += dt;
     }
-    if (std::max(heldUpFor_, leaningFor_) < kHeldUpSeconds) return;
+    if (!forwardHeld) return;
+    if (heldUpFor_ < kHeldUpSeconds && leaningFor_ < kLeaningSeconds) return;
     if (!popObstaclesAtCar()) {
         // Held up by no obstacle (the start wall, a dip): looked at again twice a second.
         heldUpFor_ = std::min(heldUpFor_, kHeldUpSeconds - kLookAgainSeconds);
-        leaningFor_ = std::min(leaningFor_, kHeldUpSeconds - kLookAgainSeconds);
+        leaningFor_ = std::min(leaningFor_, kLeaningSeconds - kLookAgainSeconds);
         return;
     }
     ++counts_.pops;
@@ -305,10 +323,25 @@ void HelpingHand::watchForPop(float dt, bool forwardHeld) {
     progressMark_ = x;
 }
 
-bool HelpingHand::popObstaclesAtCar() {
+b2AABB HelpingHand::zoneAtCar(float ahead) const {
     b2AABB zone = carBox();
     zone.lowerBound -= b2Vec2(kZoneBehind * size_, kZoneAround * size_);
-    zone.upperBound += b2Vec2(kZoneAhead * size_, kZoneAround * size_);
+    zone.upperBound += b2Vec2(ahead * size_, kZoneAround * size_);
+    return zone;
+}
+
+bool HelpingHand::obstacleAtCar(float ahead) const {
+    const b2AABB zone = zoneAtCar(ahead);
+    for (const eng::Sprite* obstacle : obstacles_) {
+        if (!obstacle->isVisible()) continue;
+        const b2Body* body = bodyOf(obstacle);
+        if (body && body->IsEnabled() && overlaps(boundsOf(body), zone)) return true;
+    }
+    return false;
+}
+
+bool HelpingHand::popObstaclesAtCar(float ahead) {
+    const b2AABB zone = zoneAtCar(ahead);
     // The obstacles at the car, and the heap they belong to: everything touching them, as far as
     // it goes, so a row of snowballs goes at once and not one ball each time.
     std::vector<b2AABB>& reached = reached_;
@@ -320,17 +353,35 @@ bool HelpingHand::popObstaclesAtCar() {
             near.lowerBound -= b2Vec2(kHeapGap * size_, kHeapGap * size_);
             near.upperBound += b2Vec2(kHeapGap * size_, kHeapGap * size_);
         }
-        for (eng::Sprite* obstacle : obstacles_) {
+        for (std::size_t i = 0; i < obstacles_.size(); ++i) {
+            eng::Sprite* obstacle = obstacles_[i];
             if (!obstacle->isVisible()) continue;
             b2Body* body = bodyOf(obstacle);
             if (!body || !body->IsEnabled()) continue;
             const b2AABB box = boundsOf(body);
             if (!overlaps(box, near)) continue;
             reached.push_back(box);
+            poppedAt_.push_back(i);
             popObstacle(obstacle, body);
             popped = true;
         }
     }
+    // The rest of the fall each popped obstacle came down with goes too where it is still ahead:
+    // a car just freed would meet it a few seconds on and be held up all over again.
+    const float rear = zone.lowerBound.x;
+    for (const std::size_t i : poppedAt_) {
+        const auto drop = std::upper_bound(dropStarts_.begin(), dropStarts_.end(), i);
+        const std::size_t first = drop == dropStarts_.begin() ? 0 : *(drop - 1);
+        const std::size_t last = drop == dropStarts_.end() ? obstacles_.size() : *drop;
+        for (std::size_t j = first; j < last; ++j) {
+            eng::Sprite* obstacle = obstacles_[j];
+            if (!obstacle->isVisible()) continue;
+            b2Body* body = bodyOf(obstacle);
+            if (!body || !body->IsEnabled() || boundsOf(body).lowerBound.x < rear) continue;
+            popObstacle(obstacle, body);
+        }
+    }
+    poppedAt_.clear();
     if (popped) eng::AudioEngine::getInstance()->playEffect(kPopSound);
     return popped;
 }

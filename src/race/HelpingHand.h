@@ -4,12 +4,15 @@
 // - a car on its roof, its nose or its tail (tipped past 100°, at rest past 70°, or at rest past
 //   45° on its body with no wheel on the ground) for 1.5 s is rolled back onto its wheels: lifted
 //   clear, turned upright in a short roll with a sparkle, and let down;
-// - forward held and less than half a metre gained in 3 s, or 3 s leaning on an obstacle, with an
-//   obstacle at the car: the obstacles at the car pop in a puff of stars and are gone (with the
-//   heap they belong to); a car rolled back off an obstacle has it popped as well;
+// - forward held and less than half a metre gained in 3 s, or 2 s leaning on an obstacle (touching
+//   it, or crawling with it at the bumper after bouncing off it), with an obstacle at the car: the
+//   obstacles at the car pop in a puff of stars and are gone, with the heap they belong to and the
+//   rest of the fall they came down with that is still ahead (a freed car would be held up by
+//   it a few seconds on); a car rolled back has the obstacles it tipped on popped as well,
+//   up to a car's length ahead (a car on its tail is short, and would tip on them again);
 // - forward held and stalled on an uphill slope for a second: a gentle push up the slope.
-// It also decides when the jump hint shows: the car held up (as the pop counts it) for 2 s with
-// the jump lock open.
+// It also decides when the jump hint shows: the car held up (as the pop counts it) for 1.5 s with
+// the jump lock open, so the hand bounces on JUMP for a moment before a leaning car's pop.
 //
 // Lengths below are design metres (the car's own scale, scaleMin), speeds design m/s.
 // Owned by the race; holds plain pointers to the race's world, car and course, which outlive it.
@@ -34,11 +37,15 @@ public:
     /// Seconds with forward held and less than `kPopProgress` gained before obstacles pop.
     static constexpr float kHeldUpSeconds = 3.0f;
     static constexpr float kPopProgress = 0.5f;
+    /// How far past the car's front an obstacle holds it up, design metres.
+    static constexpr float kZoneAhead = 1.5f;
+    /// Seconds leaning on an obstacle (touching it, or crawling with it at the bumper) before it pops.
+    static constexpr float kLeaningSeconds = 2.0f;
     /// Seconds stalled on a slope with forward held before the push, and the push's length.
     static constexpr float kStallSeconds = 1.0f;
     static constexpr float kPushSeconds = 1.2f;
     /// Seconds held up with the jump lock open before the jump hint shows.
-    static constexpr float kJumpHintSeconds = 2.0f;
+    static constexpr float kJumpHintSeconds = 1.5f;
 
     /// Sound and pictures of the roll and the pop.
     static constexpr const char* kRollSound = "helping_roll.mp3";
@@ -78,7 +85,13 @@ private:
     void startRoll();
     void stepRoll(float dt);
     void watchForPop(float dt, bool forwardHeld);
-    bool popObstaclesAtCar();
+    /// Pops the obstacles in the stretch at the car (reaching `ahead` design metres past its front)
+    /// and the heaps and falls they belong to; true if any popped.
+    bool popObstaclesAtCar(float ahead = kZoneAhead);
+    /// The stretch around the car where an obstacle holds it up, metres.
+    b2AABB zoneAtCar(float ahead = kZoneAhead) const;
+    /// Some obstacle still in play lies in that stretch.
+    bool obstacleAtCar(float ahead = kZoneAhead) const;
     void popObstacle(eng::Sprite* obstacle, b2Body* body);
     /// Some car body touches an obstacle still in play.
     bool touchesObstacle() const;
@@ -118,9 +131,15 @@ private:
     /// The boxes a pop has reached so far (kept to spare the frame an allocation).
     std::vector<b2AABB> reached_;
     eng::Sprite* sparkle_ = nullptr;
+    /// Where in the obstacle list each fall of obstacles starts, and how much of the list was seen.
+    std::vector<std::size_t> dropStarts_;
+    std::size_t seenObstacles_ = 0;
+    /// The obstacles a pop has reached so far, by their place in the list.
+    std::vector<std::size_t> poppedAt_;
 
     float heldUpFor_ = 0;
     float leaningFor_ = 0;
+    float liftedFor_ = 0;
     float progressMark_ = 0;
 
     float stalledFor_ = 0;

@@ -111,6 +111,47 @@ TEST(HelpingHand, ACarOnItsRoofOrItsTailIsRolledBackOntoItsWheelsAfterASecondAnd
     }
 }
 
+TEST(HelpingHand, ACarRolledBackHasWhatItTippedOnPoppedUpToACarsLengthAhead) {
+    // The same fall onto the roof twice: once to see where the car's front is when the roll
+    // starts, once with rocks placed from there (they touch nothing before the roll).
+    const auto tipOver = [](HandRig& rig) {
+        rig.addGround(0.0f);
+        rig.frames(60);
+        rig.turnCar(180.0f, 2.0f);
+        rig.seconds(1.0f);
+    };
+    const auto rollStarts = [](HandRig& rig) {
+        for (int frames = 0; !rig.hand.isRolling() && frames < 300; ++frames) rig.frames(1);
+        return rig.hand.isRolling();
+    };
+    float front = -1e9f;
+    {
+        HandRig rig;
+        tipOver(rig);
+        rig.frames(1);
+        ASSERT_TRUE(rollStarts(rig));
+        for (const b2Body* body : {rig.car.chassisBody, rig.car.wheelPartBody, rig.car.frontWheelBody,
+                                   rig.car.frontAxleBody, rig.car.rearWheelBody, rig.car.rearAxleBody})
+            for (const b2Fixture* f = body ? body->GetFixtureList() : nullptr; f; f = f->GetNext())
+                for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                    b2AABB box;
+                    f->GetShape()->ComputeAABB(&box, body->GetTransform(), child);
+                    front = std::max(front, box.upperBound.x);
+                }
+    }
+    HandRig rig;
+    tipOver(rig);
+    // Past the stretch where an obstacle holds a car up, within a car's length; a later fall further on.
+    const float scale = rig.car.scaleMin;
+    b2Body* tippedOn = rig.addBox(front + 2.25f * scale + 0.5f, 0.5f, 1.0f);
+    rig.frames(1);
+    b2Body* further = rig.addBox(front + 10.0f * scale, 0.5f, 1.0f);
+    ASSERT_TRUE(rollStarts(rig));
+    EXPECT_FALSE(tippedOn->IsEnabled());
+    EXPECT_TRUE(further->IsEnabled());
+    EXPECT_EQ(rig.hand.counts().pops, 1);
+}
+
 TEST(HelpingHand, TheRollIsAnAnimationWithASparkleNotAJumpCut) {
     HandRig rig;
     rig.addGround(0.0f);
@@ -140,35 +181,69 @@ TEST(HelpingHand, TheRollIsAnAnimationWithASparkleNotAJumpCut) {
     EXPECT_GE(rig.layer->getChildren().size(), sprites);
 }
 
-TEST(HelpingHand, ObstaclesHoldingTheCarUpPopAfterThreeSecondsWithTheHeapTheyBelongTo) {
-    for (const bool forward : {true, false}) {
-        SCOPED_TRACE(forward ? "forward held" : "no pedal");
+TEST(HelpingHand, ObstaclesHoldingTheCarUpPopAfterTwoSecondsWithTheirHeapAndTheRestOfTheirFall) {
+    struct Case {
+        const char* name;
+        bool forward;
+        bool keptOff;  ///< a kerb between the bumper and the obstacle: the car crawls with it at the bumper
+    };
+    for (const Case& c : {Case{"leaning on it", true, false}, Case{"kept off it by a kerb", true, true},
+                          Case{"no pedal", false, false}}) {
+        SCOPED_TRACE(c.name);
         HandRig rig;
         rig.addGround(0.0f);
         rig.frames(60);
         const float front = rig.car.chassisBody->GetPosition().x + 1.6f;  // just ahead of the bumper
-        b2Body* wall = rig.addBox(front + 0.5f, 0.5f, 3.0f);    // taller than any car climbs
-        b2Body* behind = rig.addBox(front + 2.5f, 0.5f, 3.0f);  // a car's length further: the same heap
-        b2Body* far = rig.addBox(front + 30.0f, 0.5f, 3.0f);
-        rig.forward = forward;
+        if (c.keptOff) {
+            b2BodyDef def;
+            def.position.Set(front + 0.25f, 1.0f);
+            b2PolygonShape kerb;
+            kerb.SetAsBox(0.25f, 1.0f);
+            rig.world.CreateBody(&def)->CreateFixture(&kerb, 0.0f);
+        }
+        // Taller than any car climbs; the next a car's length on is of the same heap, the last of the same fall.
+        b2Body* wall = rig.addBox(front + (c.keptOff ? 1.2f : 0.5f), 0.5f, 3.0f);
+        b2Body* behind = rig.addBox(front + 3.0f, 0.5f, 3.0f);
+        b2Body* further = rig.addBox(front + 20.0f, 0.5f, 3.0f);
+        rig.forward = c.forward;
+        rig.frames(1);
+        b2Body* later = rig.addBox(front + 30.0f, 0.5f, 3.0f);  // a later fall
         eng::AudioEngine::getInstance()->clearCalls();
-        rig.seconds(2.5f);
+        rig.seconds(1.7f);
         EXPECT_EQ(rig.hand.counts().pops, 0);
         EXPECT_TRUE(wall->IsEnabled());
-        rig.seconds(1.5f);
-        EXPECT_EQ(rig.hand.counts().pops, forward ? 1 : 0);
-        EXPECT_EQ(wall->IsEnabled(), !forward);
-        EXPECT_EQ(behind->IsEnabled(), !forward);
-        EXPECT_EQ(rig.obstacles[0]->isVisible(), !forward);
-        EXPECT_TRUE(far->IsEnabled()) << "an obstacle further on stays";
-        EXPECT_EQ(effectsPlayed(HelpingHand::kPopSound), forward ? 1 : 0);
-        if (!forward) continue;
+        EXPECT_EQ(rig.hand.wantsJumpHint(), c.forward) << "the hand shows JUMP before the pop";
+        rig.seconds(0.5f);
+        EXPECT_EQ(rig.hand.counts().pops, c.forward ? 1 : 0);
+        for (const b2Body* popped : {wall, behind, further}) EXPECT_EQ(popped->IsEnabled(), !c.forward);
+        EXPECT_EQ(rig.obstacles[0]->isVisible(), !c.forward);
+        EXPECT_TRUE(later->IsEnabled()) << "a later fall stays";
+        EXPECT_FALSE(rig.hand.wantsJumpHint());
+        EXPECT_EQ(effectsPlayed(HelpingHand::kPopSound), c.forward ? 1 : 0);
+        if (!c.forward || c.keptOff) continue;
         const float before = rig.car.chassisBody->GetPosition().x;
         rig.seconds(2.0f);
         EXPECT_GT(rig.car.chassisBody->GetPosition().x, before + 2.0f) << "the way is free";
         // The course's delayed freeze may still reach a popped body.
         behind->SetType(b2_staticBody);
         rig.seconds(0.5f);
+    }
+}
+
+TEST(HelpingHand, AFingerOffThePedalForAMomentDoesNotStartTheHeldUpCountAgain) {
+    for (const float lifted : {0.5f, 2.0f}) {
+        SCOPED_TRACE(lifted);
+        HandRig rig;
+        rig.addGround(0.0f);
+        rig.frames(60);
+        b2Body* wall = rig.addBox(rig.car.chassisBody->GetPosition().x + 2.1f, 0.5f, 3.0f);
+        rig.forward = true;
+        rig.seconds(1.2f);
+        rig.forward = false;
+        rig.seconds(lifted);
+        rig.forward = true;
+        rig.seconds(1.0f);
+        EXPECT_EQ(wall->IsEnabled(), lifted > 1.0f) << "a moment's lift waits, a longer one starts again";
     }
 }
 

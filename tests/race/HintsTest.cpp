@@ -55,7 +55,7 @@ TEST(RaceHints, TheForwardPedalPulsesInTheFirstThreeRacesUntilItIsPressed) {
     }
 }
 
-TEST(RaceHints, AHandBouncesOnJumpAfterTwoSecondsHeldUpAndGoesWithTheJump) {
+TEST(RaceHints, AHandBouncesOnJumpAfterASecondAndAHalfHeldUpAndGoesWithTheJump) {
     GameHarness game;
     HelloWorld* race = startRace(game, 1, 1, 1);
     ASSERT_NE(race, nullptr);

@@ -206,6 +206,27 @@ TEST(RaceFrame, TwoCoinsInOneFrameAreBothPickedAndOnlyTheFirstPlacesObstacles) {
     EXPECT_EQ(first->getOpacity(), 0);
 }
 
+TEST(RaceFrame, AnObstacleThePopHidStillHoldsItsStretchOfRoadForTheNextDrop) {
+    GameHarness game;
+    HelloWorld* race = startRace(game, 1, 1, 1);
+    ASSERT_NE(race, nullptr);
+    const auto dropAtCoin = [&](int coin) {
+        for (int i = 0; i < 60 * 20 && race->isObstacleGateSet(); ++i) game.frames(1);
+        putOnCar(race, race->getCoins()[std::size_t(coin)]);
+        game.frames(1);
+        return race->getObstacles().size();
+    };
+    ASSERT_EQ(dropAtCoin(0), 1u);
+    eng::Sprite* rock = race->getObstacles()[0];
+    b2Body* body = bodyOf(race->getWorld(), rock);
+    ASSERT_NE(body, nullptr);
+    body->SetEnabled(false);  // popped, as the helping hand does it
+    rock->setVisible(false);
+    EXPECT_EQ(dropAtCoin(1), 1u) << "popped ahead of the car: no drop";
+    body->SetTransform(race->getCar()->getBody()->GetPosition() - b2Vec2(40.0f, 0.0f), 0.0f);
+    EXPECT_EQ(dropAtCoin(2), 2u) << "passed: the next drop comes";
+}
+
 TEST(RaceFrame, APickedCoinFliesToTheCounterWhichBounces) {
     GameHarness game(screen(1136, 640));
     HelloWorld* race = startRace(game, 1, 1, 1);
