@@ -220,6 +220,9 @@ async def test_race_and_reload(browser, url):
     check(shot_taken, "a screenshot of the race is kept")
     coins = s["store"].get("PhoneCoinValue", 0)
     check(coins > coins_before, f"coins picked on the way: {coins_before} -> {coins}")
+    # The race rang its clicks, coins, jumps and fanfare: every one of them read by the page's mixer.
+    unread = [t for _, t in page.console_lines() if "[audio] cannot" in t]
+    check(not unread, f"every sound of the race is read by the page {unread[:3]}")
 
     # The race frame (logic + physics) timed inside the page, and frames a second uncapped.
     await asyncio.sleep(0.5)
