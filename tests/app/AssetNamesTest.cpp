@@ -70,11 +70,11 @@ TEST(AssetPack, EveryFileTheGameAsksForExists) {
     const auto packed = manifest();
     ASSERT_FALSE(packed.empty()) << "manifest.txt is missing from the asset pack";
     for (const auto& name : files->requestedNames()) {
-        EXPECT_TRUE(packed.count(name)) << name << " is not in the manifest";
+        EXPECT_TRUE(packed.count(files->storedName(name))) << name << " is not in the manifest";
     }
     EXPECT_GT(files->requestedNames().size(), 150u) << "the walk reached too little of the game";
     for (const auto& call : eng::AudioEngine::getInstance()->calls()) {
         if (call.file.empty()) continue;
-        EXPECT_TRUE(packed.count(call.file)) << call.op << " " << call.file;
+        EXPECT_TRUE(packed.count(files->storedName(call.file))) << call.op << " " << call.file;
     }
 }

@@ -220,6 +220,9 @@ async def test_race_and_reload(browser, url):
     check(shot_taken, "a screenshot of the race is kept")
     coins = s["store"].get("PhoneCoinValue", 0)
     check(coins > coins_before, f"coins picked on the way: {coins_before} -> {coins}")
+    # The race rang its clicks, coins, jumps and fanfare: every one of them read by the page's mixer.
+    unread = [t for _, t in page.console_lines() if "[audio] cannot" in t]
+    check(not unread, f"every sound of the race is read by the page {unread[:3]}")
 
     # The race frame (logic + physics) timed inside the page, and frames a second uncapped.
     await asyncio.sleep(0.5)
@@ -522,18 +525,21 @@ async def test_first_visit(browser, server, url):
     leaves no dead page behind."""
     with siteserver.Handler.lock:
         siteserver.Handler.requests.clear()
+        siteserver.Handler.sent_bytes = 0
     page = await open_game(browser, url)
     await page.wait_for("navigator.serviceWorker.ready.then(() => true)", 20)
     await page.wait_for("!!navigator.serviceWorker.controller", 10)
     await asyncio.sleep(1.0)
     with siteserver.Handler.lock:
         asked = dict(siteserver.Handler.requests)
+        sent = siteserver.Handler.sent_bytes
     files = ["/index.html", "/page.js", "/critterdrive.js", "/critterdrive.wasm", "/critterdrive.data",
              "/manifest.webmanifest", "/sw.js"]
     twice = {p: n for p, n in asked.items() if n > 1}
     check(all(asked.get(f) == 1 for f in files) and not twice and "/" not in asked,
           f"the first visit downloads each file once ({asked})")
     figures["first_visit_downloads"] = sum(asked.values())
+    figures["first_visit_gzip_bytes"] = sent
 
     await asyncio.sleep(LOADING_OVER)
     lines = [t for _, t in page.console_lines()]

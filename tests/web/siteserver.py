@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Serves the browser build from one folder on 127.0.0.1, compressing with gzip for browsers
 that accept it (as any real web server would), so load times and download sizes are the ones
-a player sees. Used by `make serve` and by the browser tests (which stop it to go offline).
+a player sees. A file the build gzipped ahead (X.gz beside X, no older than X) is sent as it is. Used by `make serve` and by the browser tests (which stop it to go offline).
 
     siteserver.py SITE [PORT]
 """
@@ -22,7 +22,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                              ".data": "application/octet-stream", ".js": "text/javascript"})
     cache = {}
     lock = threading.Lock()
-    sent_bytes = 0
+    sent_bytes = 0  # bytes of every body sent, as sent (gzipped where it was)
     requests = {}  # path (without the query) -> how many times it was sent whole (a 304 sends nothing)
 
     def send_response(self, code, message=None):
@@ -31,6 +31,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 path = self.path.split("?", 1)[0]
                 Handler.requests[path] = Handler.requests.get(path, 0) + 1
         super().send_response(code, message)
+
+    def send_header(self, keyword, value):
+        # Every body sent, compressed or not, counts once its length is announced.
+        if keyword == "Content-Length":
+            with Handler.lock:
+                Handler.sent_bytes += int(value)
+        super().send_header(keyword, value)
 
     def log_message(self, *args):
         pass
@@ -51,8 +58,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         with Handler.lock:
             body = Handler.cache.get(key)
         if body is None:
-            with open(path, "rb") as f:
-                body = gzip.compress(f.read(), 6)
+            ahead = path + ".gz"
+            if os.path.isfile(ahead) and os.stat(ahead).st_mtime_ns >= stat.st_mtime_ns:
+                with open(ahead, "rb") as f:
+                    body = f.read()
+            else:
+                with open(path, "rb") as f:
+                    body = gzip.compress(f.read(), 6)
             with Handler.lock:
                 Handler.cache[key] = body
         self.send_response(200)
@@ -61,8 +73,6 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
-        with Handler.lock:
-            Handler.sent_bytes += len(body)
 
 
 def start(site, port=0):

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <string_view>
 
 #include "engine/base/Log.h"
 #include "engine/media/FileUtils.h"
@@ -24,12 +25,26 @@ void FileUtils::setAssetRoot(const std::string& dir) {
 
 const std::string& FileUtils::getAssetRoot() const { return root_; }
 
-std::string FileUtils::fullPathFor(const std::string& name) const {
+namespace {
+std::string underRoot(const std::string& root, const std::string& name) {
     if (!name.empty() && name.front() == '/') return name;
-    if (root_.empty()) return name;
-    if (root_.back() == '/') return root_ + name;
-    return root_ + "/" + name;
+    if (root.empty()) return name;
+    if (root.back() == '/') return root + name;
+    return root + "/" + name;
 }
+}  // namespace
+
+std::string FileUtils::storedName(const std::string& name) const {
+    constexpr std::string_view mp3 = ".mp3";
+    if (!name.ends_with(mp3)) return name;
+    // Ogg Vorbis is half the bytes of MP3 for the same sound, and the mixer tells the formats
+    // apart by their content, so only the name changes.
+    std::string ogg = name.substr(0, name.size() - mp3.size()) + ".ogg";
+    std::error_code error;
+    return std::filesystem::is_regular_file(underRoot(root_, ogg), error) ? ogg : name;
+}
+
+std::string FileUtils::fullPathFor(const std::string& name) const { return underRoot(root_, storedName(name)); }
 
 bool FileUtils::isFileExist(const std::string& name) const {
     if (name.empty()) return false;

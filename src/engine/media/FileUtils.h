@@ -14,7 +14,10 @@ public:
     /// The folder asset names are relative to.
     void setAssetRoot(const std::string& dir);
     const std::string& getAssetRoot() const;
-    /// Full path of an asset name (absolute names pass through).
+    /// The file the pack stores for an asset name: the game asks for sounds as "X.mp3", and a
+    /// pack that holds "X.ogg" serves that; every other name is its own file.
+    std::string storedName(const std::string& name) const;
+    /// Full path of the file stored for an asset name (absolute names pass through).
     std::string fullPathFor(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     /// Every asset name some part of the game asked for since start (or the last clear).

@@ -15,3 +15,14 @@ endforeach()
 string(SHA256 digest "${digest}")
 string(SUBSTRING "${digest}" 0 16 CRITTERDRIVE_SITE_VERSION)
 configure_file(${PAGE}/sw.js ${OUT}/sw.js @ONLY)
+
+# Every file a first visit fetches, also gzipped at the highest level beside it (X.gz), so a
+# server that may send a file's .gz as X with Content-Encoding gzip spends no time compressing
+# and sends fewer bytes than compressing on the fly would.
+find_program(GZIP gzip REQUIRED)
+foreach(f index.html page.js manifest.webmanifest sw.js critterdrive.js critterdrive.wasm critterdrive.data)
+  execute_process(COMMAND ${GZIP} -9 -n -k -f ${OUT}/${f} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot gzip ${OUT}/${f}")
+  endif()
+endforeach()

@@ -152,6 +152,22 @@ TEST_F(AudioTest, MissingSoundIsRecordedAndLoggedButNeverReachesTheDevice) {
     EXPECT_EQ(countLog("media", "missing file sounds/lost.mp3"), 1);
 }
 
+TEST_F(AudioTest, AnMp3NameIsServedByTheOggThePackHolds) {
+    writeAsset("sounds/chime.ogg", "OggS");
+    writeAsset("sounds/tune.ogg", "OggS");
+    writeAsset("sounds/old.mp3", "ID3");
+    audio->playBackgroundMusic("sounds/tune.mp3", true);
+    audio->playEffect("sounds/chime.mp3");
+    audio->playEffect("sounds/old.mp3");
+    audio->playEffect("sounds/chime.wav");
+    const std::string root = assets() + "/sounds/";
+    EXPECT_EQ(device, (std::vector<std::string>{"music " + root + "tune.ogg loop", "effect 1 " + root + "chime.ogg",
+                                                "effect 2 " + root + "old.mp3"}));
+    // The game's own names stay in the record and in what it asked for.
+    EXPECT_EQ(audio->calls()[1].file, "sounds/chime.mp3");
+    EXPECT_EQ(eng::FileUtils::getInstance()->missingNames(), (std::set<std::string>{"sounds/chime.wav"}));
+}
+
 TEST_F(AudioTest, ResetReturnsToSilenceAndKeepsTheBackend) {
     audio->playBackgroundMusic("sounds/theme.mp3", true);
     audio->pauseBackgroundMusic();

@@ -106,6 +106,8 @@ TEST(AssetPack, EveryListedFileHasTheFormatItsNameClaims) {
       const bool frameSync = head.size() > 1 && static_cast<unsigned char>(head[0]) == 0xff &&
                              (static_cast<unsigned char>(head[1]) & 0xe0) == 0xe0;
       EXPECT_TRUE(head.starts_with("ID3") || frameSync) << name;
+    } else if (name.ends_with(".ogg")) {
+      EXPECT_TRUE(head.starts_with("OggS") && head.size() == 12) << name;
     } else if (name.ends_with(".wav")) {
       EXPECT_TRUE(head.starts_with("RIFF") && head.substr(8, 4) == "WAVE") << name;
     } else if (name.ends_with(".plist")) {
@@ -253,6 +255,7 @@ TEST(AssetPack, EngineHumLoopsWithoutAClick) {
   ASSERT_GT(wav.size(), 44u);
   // Walk the RIFF chunks to the samples (16-bit mono PCM).
   size_t pos = 12, dataAt = 0, dataSize = 0;
+  std::uint32_t rate = 0;
   while (pos + 8 <= wav.size()) {
     const std::string id = wav.substr(pos, 4);
     std::uint32_t size;
@@ -261,6 +264,7 @@ TEST(AssetPack, EngineHumLoopsWithoutAClick) {
       std::uint16_t channels, bits;
       std::memcpy(&channels, wav.data() + pos + 10, 2);
       std::memcpy(&bits, wav.data() + pos + 22, 2);
+      std::memcpy(&rate, wav.data() + pos + 12, 4);
       ASSERT_EQ(channels, 1);
       ASSERT_EQ(bits, 16);
     }
@@ -274,7 +278,8 @@ TEST(AssetPack, EngineHumLoopsWithoutAClick) {
   ASSERT_GT(dataSize, 0u);
   std::vector<std::int16_t> s(dataSize / 2);
   std::memcpy(s.data(), wav.data() + dataAt, s.size() * 2);
-  EXPECT_NEAR(s.size() / 44100.0, 1.0, 0.05);
+  ASSERT_GT(rate, 0u);
+  EXPECT_NEAR(double(s.size()) / rate, 1.0, 0.05);
   double largestStep = 0, loudest = 0;
   for (size_t i = 1; i < s.size(); ++i) {
     largestStep = std::max(largestStep, std::fabs(double(s[i]) - s[i - 1]));
