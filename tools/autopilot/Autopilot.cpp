@@ -229,15 +229,21 @@ private:
         }
     }
 
-    void drive() {
+    /// Starts the race and waits for it to come on screen; false (with the reason) if it never does.
+    bool startRace() {
         line("race " + std::to_string(race_.theme) + " " + std::to_string(race_.car) + " " + std::to_string(race_.level));
         while (!runningRace() && frames_ < long(kArriveLimitSeconds * kFps)) frame();
         startFrame_ = frames_;
         if (!runningRace()) {
             outcome_.why = "the race never came on screen";
-            return;
+            return false;
         }
         outcome_.flagX = eng::toMetres(probeRunningRace().flagX);
+        return true;
+    }
+
+    void drive() {
+        if (!startRace()) return;
         forwardDown();
         Phase phase = Phase::Drive;
         double phaseEnds = 0;
@@ -355,14 +361,7 @@ private:
     /// Forward held from the start; a child also taps jump, lifts the forward finger and taps
     /// elsewhere now and then, never looking at where the car is.
     void driveAsChild() {
-        line("race " + std::to_string(race_.theme) + " " + std::to_string(race_.car) + " " + std::to_string(race_.level));
-        while (!runningRace() && frames_ < long(kArriveLimitSeconds * kFps)) frame();
-        startFrame_ = frames_;
-        if (!runningRace()) {
-            outcome_.why = "the race never came on screen";
-            return;
-        }
-        outcome_.flagX = eng::toMetres(probeRunningRace().flagX);
+        if (!startRace()) return;
         const bool child = strategy_.style == Style::Child;
         constexpr double kNever = 1e30;
         const Strategy& s = strategy_;
