@@ -5,33 +5,20 @@
 # screen, and after level 9 back out to the main menu to start again. A race that has not finished
 # in RACE_LIMIT seconds is left with the back key and the walk goes back to the main menu.
 # hour-walk.py DISPLAY GAME-LOG SECONDS; prints one line per step with seconds since its start.
-import ctypes, sys, time
-disp = sys.argv[1].encode(); game_log = sys.argv[2]; seconds = float(sys.argv[3])
+import os, sys, time
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xtest import Display
+game_log = sys.argv[2]; seconds = float(sys.argv[3])
 RACE_LIMIT = 180.0
 COMPLETE = "20_sound_surprise_box.mp3"
 CLICK = "24_sound_level_unlocked.mp3"  # every button's and tile's click
 LEVELS = [(382, 308), (512, 308), (642, 308), (382, 418), (512, 418), (642, 418),
           (382, 526), (512, 526), (642, 526)]
-x = ctypes.cdll.LoadLibrary('libX11.so.6'); t = ctypes.cdll.LoadLibrary('libXtst.so.6')
-x.XOpenDisplay.restype = ctypes.c_void_p; x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XStringToKeysym.restype = ctypes.c_ulong; x.XStringToKeysym.argtypes = [ctypes.c_char_p]
-x.XKeysymToKeycode.restype = ctypes.c_ubyte; x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
-t.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-d = x.XOpenDisplay(disp)
-if not d: sys.exit("no display " + sys.argv[1])
-t0 = time.time()
+screen = Display(sys.argv[1], "%.1f")
+t0 = screen.t0
 log_file = open(game_log, "r", errors="replace")
-def log(what): print("%.1f %s" % (time.time() - t0, what), flush=True)
+log, click, key = screen.log, screen.click, screen.key
 def left(): return seconds - (time.time() - t0)
-def click(px, py, what):
-    t.XTestFakeMotionEvent(d, -1, px, py, 0); x.XFlush(d); time.sleep(0.05)
-    t.XTestFakeButtonEvent(d, 1, 1, 0); x.XFlush(d); time.sleep(0.08)
-    t.XTestFakeButtonEvent(d, 1, 0, 0); x.XFlush(d); log("click " + what)
-def key(name, down):
-    t.XTestFakeKeyEvent(d, x.XKeysymToKeycode(d, x.XStringToKeysym(name.encode())), 1 if down else 0, 0); x.XFlush(d)
 def back(): key('Escape', True); time.sleep(0.08); key('Escape', False); log("back")
 lines = []  # the game's log lines not yet looked at
 def heard(sound):
