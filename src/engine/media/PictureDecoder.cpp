@@ -12,11 +12,13 @@
 namespace eng {
 
 namespace {
-// Decoded pixels waiting for their first draw, and the most the workers let wait: past it they
-// leave pictures to be decoded when first drawn, so a screen that loads many pictures it does not
-// show at once never holds them all decoded.
+// Decoded pixels waiting for their first draw (a decode under way counts what its header says it
+// will make), and the most the workers let wait: past it they leave pictures to be decoded when
+// first drawn, so a screen that loads many pictures it does not show at once never holds them all
+// decoded. Two screen-sized pictures and a few buttons: what a screen's first frame draws.
 std::atomic<std::size_t> gWaitingBytes{0};
-constexpr std::size_t kMaxWaitingBytes = std::size_t(16) << 20;
+std::atomic<std::size_t> gMostWaitingBytes{0};
+constexpr std::size_t kMaxWaitingBytes = std::size_t(8) << 20;
 }  // namespace
 
 struct DecodedPicture {
@@ -35,14 +37,25 @@ struct DecodedPicture {
 namespace {
 
 void decode(DecodedPicture& job) {
-    if (gWaitingBytes.load() >= kMaxWaitingBytes) {
-        std::lock_guard<std::mutex> hold(job.lock);
-        job.abandoned = job.done = true;
-        job.ready.notify_all();
-        return;
+    // Room is taken before decoding, so workers decoding side by side never pass the cap together;
+    // a single picture larger than the cap still decodes ahead when nothing else waits.
+    int width = 0, height = 0, channels = 0;
+    const std::size_t expected =
+        stbi_info(job.path.c_str(), &width, &height, &channels) ? std::size_t(width) * std::size_t(height) * 4 : 0;
+    std::size_t waiting = gWaitingBytes.load();
+    do {
+        if (waiting > 0 && waiting + expected > kMaxWaitingBytes) {
+            std::lock_guard<std::mutex> hold(job.lock);
+            job.abandoned = job.done = true;
+            job.ready.notify_all();
+            return;
+        }
+    } while (!gWaitingBytes.compare_exchange_weak(waiting, waiting + expected));
+    for (std::size_t most = gMostWaitingBytes.load(); waiting + expected > most &&
+                                                      !gMostWaitingBytes.compare_exchange_weak(most, waiting + expected);) {
     }
-    int width = 0, height = 0;
     DecodedPixels pixels = PictureDecoder::decodeNow(job.path, width, height);
+    gWaitingBytes -= expected;
     if (pixels) gWaitingBytes += std::size_t(width) * std::size_t(height) * 4;
     std::lock_guard<std::mutex> hold(job.lock);
     job.pixels = std::move(pixels);
@@ -81,9 +94,14 @@ Pool* gPool = nullptr;
 
 }  // namespace
 
+std::size_t PictureDecoder::mostWaitingBytes() { return gMostWaitingBytes.load(); }
+
+std::size_t PictureDecoder::waitingCap() { return kMaxWaitingBytes; }
+
 void PictureDecoder::start(int workers) {
 #ifndef __EMSCRIPTEN__
     if (gPool) return;
+    gMostWaitingBytes = gWaitingBytes.load();
     gPool = new Pool();
     for (int i = 0; i < (workers < 1 ? 1 : workers); ++i) gPool->threads.emplace_back([] { gPool->loop(); });
 #else

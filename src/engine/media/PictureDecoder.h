@@ -6,6 +6,7 @@
 // Off unless a backend that draws starts it: the headless runner never decodes anything, and the
 // browser build (no threads) decodes on first use as before.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ public:
     /// Finishes the decodes under way, drops those not begun and joins the threads.
     static void stop();
     static bool running();
+    /// The most decoded bytes that waited at once (decodes under way included) since start().
+    static std::size_t mostWaitingBytes();
+    /// The most decoded bytes let wait before the workers leave pictures to their first draw.
+    static std::size_t waitingCap();
     /// Queues the decode of the PNG at `path` (null when not running).
     static std::shared_ptr<DecodedPicture> submit(const std::string& path);
     /// Waits for `job` and takes its RGBA pixels and size (null pixels when decoding failed).

@@ -67,6 +67,29 @@ TEST_F(TextureTest, PicturesDecodedAheadAreThoseDecodedOnFirstUse) {
     eng::PictureDecoder::stop();
 }
 
+// Workers decoding side by side never hold more decoded pixels waiting than the cap, however many
+// pictures a screen loads at once; the pictures they leave decode on first use, unchanged.
+TEST_F(TextureTest, PicturesDecodedAheadNeverWaitPastTheCap) {
+    const eng::Color4B colours[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back("pictures/big" + std::to_string(i) + ".png");
+        writePng(names.back(), 1024, 768, colours[i % 3]);
+    }
+    eng::PictureDecoder::start(6);
+    std::vector<RefPtr<Texture2D>> loaded;
+    for (const std::string& name : names) loaded.emplace_back(Texture2D::createFromFile(name));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::uint8_t* pixels = loaded[i]->pixelsRGBA();
+        ASSERT_NE(pixels, nullptr) << names[i];
+        const std::size_t last = (std::size_t(1024) * 768 - 1) * 4;
+        EXPECT_EQ(pixels[last + i % 3], 255) << names[i];
+    }
+    EXPECT_GT(eng::PictureDecoder::mostWaitingBytes(), 0u) << "nothing was decoded ahead";
+    EXPECT_LE(eng::PictureDecoder::mostWaitingBytes(), eng::PictureDecoder::waitingCap());
+    eng::PictureDecoder::stop();
+}
+
 TEST_F(TextureTest, MissingOrUnreadableFilesGiveNullAndAreLoggedOnce) {
     struct Case {
         const char* name;

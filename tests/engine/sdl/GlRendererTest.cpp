@@ -420,34 +420,80 @@ TEST_F(GlRendererTest, LabelsShareThePicturesPageAndKeepTheirPixelsAsTheirTextCh
 // Pictures placed while the last screen's held the pages spill over several; from the new screen's
 // second frame on they are packed onto one page, with the same pixels.
 TEST_F(GlRendererTest, AScreenDrawnFromSeveralPagesIsPackedOntoOneFromItsSecondFrame) {
-    // Pictures of the largest size a page takes, one to a shelf: the last screen's three, packed
-    // after its first frame, take most of the tall second page, so the next screen's spill onto
-    // the small first one.
-    const std::vector<std::string> last = {"a1.png", "a2.png", "a3.png"}, next = {"b1.png", "b2.png", "b3.png"};
-    for (const std::string& name : last) assets.solidPng(name, 1024, 1024, kBlue);
-    const Color4B colours[3] = {kRed, kGreen, kYellow};
-    for (int i = 0; i < 3; ++i) assets.solidPng(next[std::size_t(i)], 1024, 1000, colours[i]);
+    // A button both screens show keeps its place on the last screen's page, which has no room
+    // left, so the next screen's pictures land on a page of their own: spread over two.
+    const std::vector<std::string> next = {"b1.png", "b2.png"};
+    assets.solidPng("a1.png", 1024, 1024, kBlue);
+    assets.solidPng("button.png", 64, 64, kWhite);
+    assets.solidPng(next[0], 600, 400, kRed);
+    assets.solidPng(next[1], 600, 400, kGreen);
     start(Size(320, 240));
-    for (int i = 0; i < 3; ++i) sprite(last[std::size_t(i)], Vec2(60.0f + 100.0f * float(i), 120))->setScale(0.05f);
-    frame();
+    sprite("a1.png", Vec2(100, 120))->setScale(0.1f);
+    sprite("button.png", Vec2(280, 200))->setScale(0.5f);
     frame();
 
     Scene* screen = Scene::create();
-    for (int i = 0; i < 3; ++i) {
+    const Color4B colours[2] = {kRed, kGreen};
+    for (int i = 0; i < 2; ++i) {
         Sprite* s = Sprite::create(next[std::size_t(i)]);
-        s->setPosition(Vec2(60.0f + 100.0f * float(i), 120));
-        s->setScale(0.08f);
+        s->setPosition(Vec2(60.0f + 120.0f * float(i), 120));
+        s->setScale(0.15f);
         screen->addChild(s);
     }
+    Sprite* button = Sprite::create("button.png");
+    button->setPosition(Vec2(280, 200));
+    button->setScale(0.5f);
+    screen->addChild(button);
     Director::getInstance()->replaceScene(screen);
     const Frame first = frame();
     ASSERT_EQ(renderer->lastFrameDrawCalls(), 2) << "the new screen's pictures did not spill onto a second page";
     const Frame packed = frame();
     EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
     EXPECT_EQ(first.rgba, packed.rgba);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(isColor(packed.at(60.0f + 100.0f * float(i), 120), colours[i], 2));
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(isColor(packed.at(60.0f + 120.0f * float(i), 120), colours[i], 2));
+    EXPECT_TRUE(isColor(packed.at(280, 200), kWhite, 2));
+    EXPECT_EQ(renderer->atlasTexels(), std::size_t(602 + 602 + 66) * 402) << "the old page went with the packing";
     frame();
     EXPECT_EQ(renderer->lastFrameDrawCalls(), 1) << "packed once per screen";
+}
+
+// A screen that replaces another at once finds the pages free of the last one's pictures, however
+// recently they were drawn: only its own are held from its first frame.
+TEST_F(GlRendererTest, AScreenShownAloneLetsTheLastScreensPicturesGoBeforePlacingItsOwn) {
+    assets.solidPng("old.png", 1024, 1024, kBlue);
+    assets.solidPng("new.png", 200, 100, kRed);
+    start(Size(320, 240));
+    sprite("old.png", Vec2(160, 120))->setScale(0.1f);
+    frame();
+
+    Scene* screen = Scene::create();
+    Sprite* s = Sprite::create("new.png");
+    s->setPosition(Vec2(160, 120));
+    s->setScale(0.5f);
+    screen->addChild(s);
+    Director::getInstance()->replaceScene(screen);
+    const Frame shown = frame();
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
+    EXPECT_EQ(renderer->atlasTexels(), std::size_t(202) * 102) << "only the new screen's picture is held";
+    EXPECT_TRUE(isColor(shown.at(160, 120), kRed, 2));
+}
+
+// A sprite scaled to nothing (a pop-up waiting to grow in) shows no pixel: its picture gets no GPU
+// copy until it has a size.
+TEST_F(GlRendererTest, APictureDrawnFlatIsNotUploadedUntilItHasASize) {
+    assets.solidPng("popup.png", 400, 200, kRed);
+    start(Size(320, 240));
+    Sprite* popup = sprite("popup.png", Vec2(160, 120));
+    for (auto [scaleX, scaleY] : {std::pair{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}}) {
+        popup->setScaleX(scaleX);
+        popup->setScaleY(scaleY);
+        const Frame flat = frame();
+        EXPECT_TRUE(isColor(flat.at(160, 120), kBlack, 2));
+        EXPECT_EQ(renderer->atlasTexels(), 0u) << scaleX << " x " << scaleY;
+    }
+    popup->setScale(0.5f);
+    EXPECT_TRUE(isColor(frame().at(160, 120), kRed, 2));
+    EXPECT_EQ(renderer->atlasTexels(), std::size_t(402) * 202);
 }
 
 // The GPU holds what is drawn: a page is as large as what the frame placed on it (the taller

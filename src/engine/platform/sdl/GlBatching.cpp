@@ -39,7 +39,8 @@ void multiply(const float* a, const float* b, float* out) {
 }  // namespace
 
 void GlRenderer::drawQuad(const QuadCommand& quad) {
-    if (quad.color.a == 0) return;
+    // Off screen or showing nothing: skipping it also keeps it from splitting a run of its neighbours.
+    if (drawsNothing(quad, viewWidth_, viewHeight_)) return;
     float minX = quad.corners[0].x, maxX = minX, minY = quad.corners[0].y, maxY = minY;
     bool uvInside = true;
     for (int i = 0; i < 4; ++i) {
@@ -49,8 +50,6 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
         maxY = std::max(maxY, quad.corners[i].y);
         uvInside = uvInside && quad.uv[i].x >= 0.0f && quad.uv[i].x <= 1.0f && quad.uv[i].y >= 0.0f && quad.uv[i].y <= 1.0f;
     }
-    // Off screen: skipping it also keeps it from splitting a run of its neighbours.
-    if (maxX < 0.0f || minX > viewWidth_ || maxY < 0.0f || minY > viewHeight_) return;
 
     GLuint texture = white_;
     float u0 = 0, v0 = 0, us = 1, vs = 1;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/media/Texture.h"
+#include "engine/render/RenderQueue.h"
 
 namespace eng::gl {
 
@@ -44,6 +45,27 @@ inline constexpr int kMinGap = 16;
 
 inline GLint filterOf(TexFilter f) { return f == TexFilter::Nearest ? GL_NEAREST : GL_LINEAR; }
 inline GLint wrapOf(TexWrap w) { return w == TexWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE; }
+
+/// True when `quad` can show no pixel in a view of `viewWidth` x `viewHeight` points: fully
+/// transparent, wholly off the view, or flat (a sprite scaled to nothing, as a pop-up waiting to
+/// grow in). Such a quad is neither drawn nor given a GPU copy of its picture.
+inline bool drawsNothing(const QuadCommand& quad, float viewWidth, float viewHeight) {
+    if (quad.color.a == 0) return true;
+    float minX = quad.corners[0].x, maxX = minX, minY = quad.corners[0].y, maxY = minY;
+    for (const Vec2& c : quad.corners) {
+        minX = c.x < minX ? c.x : minX;
+        maxX = c.x > maxX ? c.x : maxX;
+        minY = c.y < minY ? c.y : minY;
+        maxY = c.y > maxY ? c.y : maxY;
+    }
+    if (maxX < 0.0f || minX > viewWidth || maxY < 0.0f || minY > viewHeight) return true;
+    // Corners on one line cover no pixel; a quad is flat when both of its triangles are.
+    const auto cross = [](const Vec2& o, const Vec2& a, const Vec2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    const Vec2* k = quad.corners;
+    return cross(k[0], k[1], k[2]) == 0.0f && cross(k[0], k[2], k[3]) == 0.0f;
+}
 
 /// Sets the bound GL texture's filters and wrapping.
 inline void applyParams(const TexParams& p) {

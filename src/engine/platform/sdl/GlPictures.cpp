@@ -227,6 +227,30 @@ void GlRenderer::evict() {
     }
 }
 
+void GlRenderer::forgetOtherScreens(const RenderQueue& queue, const RenderQueue* overlay) {
+    std::vector<std::uint64_t> drawn;
+    for (const RenderQueue* q : {&queue, overlay}) {
+        if (!q) continue;
+        for (const RenderCommand& command : q->commands()) {
+            const Texture2D* texture = nullptr;
+            if (const auto* quad = std::get_if<QuadCommand>(&command)) texture = quad->texture;
+            else if (const auto* strip = std::get_if<StripCommand>(&command)) texture = strip->texture;
+            if (texture) drawn.push_back(texture->id());
+        }
+    }
+    std::sort(drawn.begin(), drawn.end());
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!std::binary_search(drawn.begin(), drawn.end(), it->first)) {
+            if (it->second.name) glDeleteTextures(1, &it->second.name);
+            leaveAtlas(it->second);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    atlas_.releaseEmpty();
+}
+
 bool GlRenderer::drewFromSeveralPages() const {
     std::vector<bool> drawn(atlas_.count(), false);
     for (const auto& [id, t] : textures_)
@@ -279,6 +303,32 @@ void GlRenderer::repackAtlas() {
     std::vector<AtlasPages::Request> requests;
     for (const Move& m : moves) requests.push_back(m.request);
     atlas_.plan(requests);
+    // Every place is taken first (new pages hold no memory until written), then the copies go
+    // page by page, and an old page is deleted once its last picture is copied. The frame just
+    // drawn still reads the old pages: it is finished first so their memory goes when deleted.
+    struct Place {
+        int page = -1, x = 0, y = 0;
+        bool placed = false;
+    };
+    std::vector<Place> places(moves.size());
+    std::vector<int> left(old.size(), 0);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const AtlasPages::Request& r = moves[i].request;
+        Place& p = places[i];
+        p.placed = atlas_.allocate(r.pw, r.ph, r.minFilter, r.magFilter, r.label, p.page, p.x, p.y);
+        if (p.placed) ++left[std::size_t(moves[i].page)];
+    }
+    glFinish();
+    const auto dropOld = [&old](std::size_t page) {
+        if (old[page].name) glDeleteTextures(1, &old[page].name);
+        old[page].name = 0;
+    };
+    for (std::size_t page = 0; page < old.size(); ++page)
+        if (left[page] == 0) dropOld(page);
+    std::vector<std::size_t> order(moves.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&moves](std::size_t a, std::size_t b) { return moves[a].page < moves[b].page; });
     // Copied page to page through a framebuffer reading the old page: no pixel leaves the GPU.
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
@@ -286,42 +336,45 @@ void GlRenderer::repackAtlas() {
     glGenFramebuffers(1, &reader);
     glBindFramebuffer(GL_FRAMEBUFFER, reader);
     int attached = -1;
-    for (const Move& m : moves) {
-        int page = -1, x = 0, y = 0;
-        const AtlasPages::Request& r = m.request;
-        const bool placed = atlas_.allocate(r.pw, r.ph, r.minFilter, r.magFilter, r.label, page, x, y);
-        if (placed && attached != m.page) {
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, old[std::size_t(m.page)].name,
-                                   0);
-            attached = m.page;
-        }
-        if (placed) {
-            glBindTexture(GL_TEXTURE_2D, atlas_[std::size_t(page)].name);
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, m.x, m.y, m.w + 2, m.h + 2);
+    for (std::size_t i : order) {
+        const Move& m = moves[i];
+        const Place& p = places[i];
+        if (p.placed) {
+            if (attached != m.page) {
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                       old[std::size_t(m.page)].name, 0);
+                attached = m.page;
+            }
+            glBindTexture(GL_TEXTURE_2D, atlas_[std::size_t(p.page)].name);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, m.x, m.y, m.w + 2, m.h + 2);
+            if (--left[std::size_t(m.page)] == 0) {
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+                attached = -1;
+                dropOld(std::size_t(m.page));
+            }
         }
         // One that finds no place (none should: it had one) is placed again when next drawn.
         if (m.picture) {
             GpuTexture& t = *m.picture;
-            t.page = placed ? page : -1;
-            t.placeX = x;
-            t.placeY = y;
-            if (placed) atlas_.uv(page, x, y, t.width, t.height, t.u0, t.v0, t.us, t.vs);
+            t.page = p.placed ? p.page : -1;
+            t.placeX = p.x;
+            t.placeY = p.y;
+            if (p.placed) atlas_.uv(p.page, p.x, p.y, t.width, t.height, t.u0, t.v0, t.us, t.vs);
         } else {
             GpuLabel& t = *m.label;
-            t.page = placed ? page : -1;
-            t.placeX = x;
-            t.placeY = y;
-            t.revision = placed ? t.revision : t.revision + 1;
-            if (placed) {
-                t.texture = atlas_[std::size_t(page)].name;
-                atlas_.uv(page, x, y, t.width, t.height, t.u0, t.v0, t.us, t.vs);
+            t.page = p.placed ? p.page : -1;
+            t.placeX = p.x;
+            t.placeY = p.y;
+            t.revision = p.placed ? t.revision : t.revision + 1;
+            if (p.placed) {
+                t.texture = atlas_[std::size_t(p.page)].name;
+                atlas_.uv(p.page, p.x, p.y, t.width, t.height, t.u0, t.v0, t.us, t.vs);
             }
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
     glDeleteFramebuffers(1, &reader);
-    for (AtlasPages::Page& page : old)
-        if (page.name) glDeleteTextures(1, &page.name);
+    for (std::size_t page = 0; page < old.size(); ++page) dropOld(page);
     atlas_.endPlan();
 }
 
@@ -338,7 +391,8 @@ void GlRenderer::placeAhead(const RenderQueue& queue, const RenderQueue* overlay
         for (const RenderCommand& command : q->commands()) {
             if (const auto* quad = std::get_if<QuadCommand>(&command)) {
                 const Texture2D* texture = quad->texture;
-                if (!texture || quad->color.a == 0) continue;
+                // What drawQuad leaves out is not placed either.
+                if (!texture || drawsNothing(*quad, viewWidth_, viewHeight_)) continue;
                 const TexParams& p = texture->getTexParameters();
                 const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
                 if (p.wrapS != TexWrap::Clamp || p.wrapT != TexWrap::Clamp || w > kMaxAtlasPicture ||
@@ -348,15 +402,6 @@ void GlRenderer::placeAhead(const RenderQueue& queue, const RenderQueue* overlay
                 if (found != textures_.end() &&
                     (found->second.failed || found->second.page >= 0 || found->second.name))
                     continue;
-                // What drawQuad leaves out as off the view is not placed either.
-                float minX = quad->corners[0].x, maxX = minX, minY = quad->corners[0].y, maxY = minY;
-                for (const Vec2& c : quad->corners) {
-                    minX = std::min(minX, c.x);
-                    maxX = std::max(maxX, c.x);
-                    minY = std::min(minY, c.y);
-                    maxY = std::max(maxY, c.y);
-                }
-                if (maxX < 0.0f || minX > viewWidth_ || maxY < 0.0f || minY > viewHeight_) continue;
                 if (std::find(seen.begin(), seen.end(), texture->id()) != seen.end()) continue;
                 seen.push_back(texture->id());
                 wanted.push_back(Wanted{texture, nullptr, {w + 2, h + 2, p.minFilter, p.magFilter, false}});

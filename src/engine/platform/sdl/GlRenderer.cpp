@@ -136,6 +136,9 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     matrixValid_ = false;
     setMatrix(projection_);
 
+    // Pictures only earlier screens drew give their GPU copies back before this screen's are
+    // placed, so the pages never hold two screens' pictures beyond a slide between them.
+    if (queue.screen() != screen_) forgetOtherScreens(queue, overlay);
     placeAhead(queue, overlay);
     execute(queue);
     if (overlay) execute(*overlay);

@@ -161,10 +161,13 @@ private:
     /// number usually fits.
     int labelPlaceWidth(int pw) const { return std::min(atlas_.width(), pw + pw / 4 + 4); }
     void evict();
+    /// Lets go of every picture no command of `queue` or `overlay` draws, and of pages left empty.
+    void forgetOtherScreens(const RenderQueue& queue, const RenderQueue* overlay);
     /// True when this frame drew pictures or labels from more than one page of the same sampling.
     bool drewFromSeveralPages() const;
     /// Packs what this frame drew onto new pages made as tall as it needs, copied there on the GPU
-    /// from the old pages, which go; the other pictures are forgotten until they are drawn again.
+    /// from the old pages, each deleted as soon as what it held is copied (so the old and the new
+    /// pages are never all held at once); the other pictures are forgotten until drawn again.
     void repackAtlas();
 
     /// Makes `program` current with the projection in its matrix.
