@@ -123,20 +123,30 @@ bool MenuScreen::init() {
 }
 
 void MenuScreen::addLoadingOverlay() {
-    loadingOverlay_ = eng::Sprite::create("loading_page1.png");
+    loadingOverlay_ = eng::Sprite::create(kLoadingPages[0]);
     coverScreen(loadingOverlay_, visibleSize, cover::kMiddle);
     loadingOverlay_->setCoversFocus(true);
     addChild(loadingOverlay_, traits().loadingOverlayZ);
     // Held at once rather than from the overlay's first action step, so no frame takes input.
     TouchStatus(false);
+    // Once hidden it is never shown again on this screen: its three screen-sized pages are let go
+    // in the same step, before the screen beneath is first drawn, so the two are never held at once.
     loadingOverlay_->runAction(eng::Sequence::create(
-        eng::DelayTime::create(kLoadingSeconds), eng::Hide::create(), eng::DelayTime::create(kLoadingInputDelay),
+        eng::DelayTime::create(kLoadingSeconds), eng::Hide::create(),
+        eng::CallFunc::create([this] { releaseLoadingPages(); }), eng::DelayTime::create(kLoadingInputDelay),
         eng::CallFunc::create([this] { TouchStatus(true); })));
     auto* pages = eng::Animation::create();
-    for (const char* page : {"loading_page1.png", "loading_page2.png", "loading_page3.png"})
-        pages->addSpriteFrameWithFile(page);
+    for (const char* page : kLoadingPages) pages->addSpriteFrameWithFile(page);
     pages->setDelayPerUnit(kLoadingFrameSeconds);
-    loadingOverlay_->runAction(eng::RepeatForever::create(eng::Animate::create(pages)));
+    loadingPages_ = loadingOverlay_->runAction(eng::RepeatForever::create(eng::Animate::create(pages)));
+}
+
+void MenuScreen::releaseLoadingPages() {
+    if (loadingPages_) loadingOverlay_->stopAction(loadingPages_);
+    loadingPages_ = nullptr;
+    loadingOverlay_->setTexture(static_cast<eng::Texture2D*>(nullptr));
+    auto* cache = eng::TextureCache::getInstance();
+    for (const char* page : kLoadingPages) cache->removeTexture(page);
 }
 
 eng::MenuItemImage* MenuScreen::makeButton(const char* picture, float designX, float designY,

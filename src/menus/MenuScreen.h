@@ -69,6 +69,8 @@ public:
     /// Seconds the loading overlay shows; input comes back `kLoadingInputDelay` later.
     static constexpr float kLoadingSeconds = 4.0f;
     static constexpr float kLoadingInputDelay = 0.3f;
+    /// The loading overlay's pages, in the order they show.
+    static constexpr const char* kLoadingPages[] = {"loading_page1.png", "loading_page2.png", "loading_page3.png"};
     /// Seconds the panel's back, sound and menu buttons stay locked after the menu button.
     static constexpr float kPanelLockSeconds = 0.5f;
 
@@ -248,11 +250,14 @@ protected:
     eng::MenuItemImage* facebookButton_ = nullptr;
     eng::MenuItemImage* inviteButton_ = nullptr;
     eng::Sprite* loadingOverlay_ = nullptr;
+    eng::Action* loadingPages_ = nullptr;  // the overlay's animation while it shows
     eng::EventListenerTouchAllAtOnce* touchListener_ = nullptr;
     Alerts alerts_;
 
 private:
     void addLoadingOverlay();
+    /// Stops the hidden overlay's animation and lets its pages go (loaded again by the next overlay).
+    void releaseLoadingPages();
     void setSoundPicture(const char* file);
     void applyInputGate();
     Kind kind_;

@@ -319,6 +319,8 @@ TEST(MenuScreen, LoadingOverlayKeepsInputOffFor4Point3Seconds) {
         EXPECT_TRUE(overlay->isVisible());
         until(game, t0 + 4.05);
         EXPECT_FALSE(overlay->isVisible());
+        for (const char* page : MenuScreen::kLoadingPages)
+            EXPECT_EQ(eng::TextureCache::getInstance()->getTextureForKey(page), nullptr) << page << " still loaded";
         until(game, t0 + 4.25);
         game.clearHeard();
         game.back();

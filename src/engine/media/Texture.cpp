@@ -1,5 +1,8 @@
 #include "engine/media/Texture.h"
 
+#include <mutex>
+#include <utility>
+
 #include <stb_image.h>
 
 #include "engine/base/Log.h"
@@ -42,7 +45,20 @@ Texture2D* Texture2D::createFromFile(const std::string& name) {
     return texture;
 }
 
-Texture2D::~Texture2D() = default;
+namespace {
+std::mutex gDestroyedLock;
+std::vector<std::uint64_t> gDestroyed;
+}  // namespace
+
+Texture2D::~Texture2D() {
+    std::lock_guard<std::mutex> hold(gDestroyedLock);
+    gDestroyed.push_back(id_);
+}
+
+std::vector<std::uint64_t> Texture2D::takeDestroyedIds() {
+    std::lock_guard<std::mutex> hold(gDestroyedLock);
+    return std::exchange(gDestroyed, {});
+}
 
 const std::uint8_t* Texture2D::pixelsRGBA() const {
     if (!decoded_) {

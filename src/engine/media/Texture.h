@@ -46,6 +46,9 @@ public:
     std::uint64_t id() const { return id_; }
     /// Bumped whenever sampling settings change.
     unsigned revision() const { return revision_; }
+    /// Ids of the textures destroyed since the last call, so a renderer lets their GPU copies go
+    /// at once rather than when they have gone undrawn for a while.
+    static std::vector<std::uint64_t> takeDestroyedIds();
     ~Texture2D() override;
 
 private:

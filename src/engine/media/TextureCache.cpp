@@ -27,6 +27,8 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
     return found == textures_.end() ? nullptr : found->second.get();
 }
 
+void TextureCache::removeTexture(const std::string& name) { textures_.erase(name); }
+
 void TextureCache::removeUnusedTextures() {
     ++purges_;
     std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });

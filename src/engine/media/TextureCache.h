@@ -18,6 +18,9 @@ public:
     /// The picture, loaded on first use; null (logged once) when the file is missing.
     Texture2D* addImage(const std::string& name);
     Texture2D* getTextureForKey(const std::string& name) const;
+    /// Drops the cache's hold on the picture `name` (it goes once nothing else holds it); the next
+    /// addImage loads it again.
+    void removeTexture(const std::string& name);
     /// Drops every texture only the cache still references.
     void removeUnusedTextures();
     void removeAllTextures();

@@ -478,6 +478,24 @@ TEST_F(GlRendererTest, AScreenShownAloneLetsTheLastScreensPicturesGoBeforePlacin
     EXPECT_TRUE(isColor(shown.at(160, 120), kRed, 2));
 }
 
+// A picture nothing holds any more gives its GPU copy back at the next frame, not after it has
+// gone undrawn for a while.
+TEST_F(GlRendererTest, APictureLetGoGivesItsGpuCopyBackAtTheNextFrame) {
+    assets.solidPng("gone.png", 300, 200, kRed);
+    assets.solidPng("kept.png", 100, 50, kGreen);
+    start(Size(320, 240));
+    Sprite* gone = sprite("gone.png", Vec2(100, 120));
+    gone->setScale(0.5f);
+    frame();
+    sprite("kept.png", Vec2(250, 120));  // on a page of its own, placed a frame later
+    frame();
+    gone->removeFromParent();
+    TextureCache::getInstance()->removeTexture("gone.png");
+    frame();
+    frame();
+    EXPECT_EQ(renderer->atlasTexels(), std::size_t(102) * 52);
+}
+
 // A sprite scaled to nothing (a pop-up waiting to grow in) shows no pixel: its picture gets no GPU
 // copy until it has a size.
 TEST_F(GlRendererTest, APictureDrawnFlatIsNotUploadedUntilItHasASize) {

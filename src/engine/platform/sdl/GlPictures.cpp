@@ -227,6 +227,15 @@ void GlRenderer::evict() {
     }
 }
 
+void GlRenderer::forget(std::uint64_t id) {
+    const auto found = textures_.find(id);
+    if (found == textures_.end()) return;
+    if (found->second.name) glDeleteTextures(1, &found->second.name);
+    leaveAtlas(found->second);
+    textures_.erase(found);
+    atlas_.releaseEmpty();
+}
+
 void GlRenderer::forgetOtherScreens(const RenderQueue& queue, const RenderQueue* overlay) {
     std::vector<std::uint64_t> drawn;
     for (const RenderQueue* q : {&queue, overlay}) {

@@ -161,6 +161,8 @@ private:
     /// number usually fits.
     int labelPlaceWidth(int pw) const { return std::min(atlas_.width(), pw + pw / 4 + 4); }
     void evict();
+    /// Lets go of the picture's GPU copy, if it has one, and of its page when that is left empty.
+    void forget(std::uint64_t id);
     /// Lets go of every picture no command of `queue` or `overlay` draws, and of pages left empty.
     void forgetOtherScreens(const RenderQueue& queue, const RenderQueue* overlay);
     /// True when this frame drew pictures or labels from more than one page of the same sampling.
