@@ -496,6 +496,28 @@ TEST_F(GlRendererTest, APictureLetGoGivesItsGpuCopyBackAtTheNextFrame) {
     EXPECT_EQ(renderer->atlasTexels(), std::size_t(102) * 52);
 }
 
+// A picture covering the whole view with opaque pixels (a loading screen) hides everything drawn
+// before it: what it hides gets no GPU copy until the cover goes, and then shows as it would have.
+TEST_F(GlRendererTest, WhatAnOpaqueCoverHidesIsNotUploadedUntilItShows) {
+    assets.solidPng("cover.png", 160, 120, kBlue);
+    assets.solidPng("under.png", 300, 200, kRed);
+    assets.solidPng("glass.png", 160, 120, Color4B{0, 0, 255, 128});
+    start(Size(320, 240));
+    sprite("under.png", Vec2(160, 120))->setScale(0.5f);
+    Sprite* cover = sprite("cover.png", Vec2(160, 120), 5);
+    cover->setScale(2.0f);
+    const Frame covered = frame();
+    EXPECT_EQ(renderer->atlasTexels(), std::size_t(162) * 122) << "only the cover is held";
+    EXPECT_TRUE(isColor(covered.at(160, 120), kBlue, 2));
+    cover->setVisible(false);
+    EXPECT_TRUE(isColor(frame().at(160, 120), kRed, 2));
+
+    // A cover that lets light through hides nothing.
+    Sprite* glass = sprite("glass.png", Vec2(160, 120), 5);
+    glass->setScale(2.0f);
+    EXPECT_TRUE(isColor(frame().at(160, 120), Color4B{127, 0, 128, 255}, 3));
+}
+
 // A sprite scaled to nothing (a pop-up waiting to grow in) shows no pixel: its picture gets no GPU
 // copy until it has a size.
 TEST_F(GlRendererTest, APictureDrawnFlatIsNotUploadedUntilItHasASize) {

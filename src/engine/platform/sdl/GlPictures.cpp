@@ -105,13 +105,9 @@ void measureAlpha(const std::uint8_t* rgba, int w, int h, bool& opaque, std::vec
 
 }  // namespace
 
-GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
-    GpuTexture& entry = textures_[texture->id()];
-    entry.lastFrame = frame_;
-    if (entry.failed) return nullptr;
-    const bool fresh = !entry.scanned;
-    const bool unplaced = entry.page < 0 && !entry.name;
-    if (!fresh && !unplaced && entry.revision == texture->revision()) return &entry;
+bool GlRenderer::scan(const Texture2D* texture, GpuTexture& entry) {
+    if (entry.scanned) return true;
+    if (entry.failed) return false;
     const bool timed = startup::enabled();
     double t = timed ? startup::nowMs() : 0.0;
     auto lap = [&](double& into) {
@@ -120,26 +116,37 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
         into += now - t;
         t = now;
     };
-    if (fresh) {
-        ++costs_.pictures;
-        texture->pixelsRGBA();  // decodes, or waits for the decode begun ahead: timed on its own
-        lap(costs_.decodeMs);
-        if (!texture->pixelsRGBA() || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
-            entry.failed = true;
-            warn("render", "cannot decode %s; it is not drawn", texture->getName().c_str());
-            return nullptr;
-        }
-        measureAlpha(texture->pixelsRGBA(), texture->getPixelsWide(), texture->getPixelsHigh(), entry.opaque,
-                     entry.bands);
-        entry.hasOpaqueBands = std::any_of(entry.bands.begin(), entry.bands.end(),
-                                           [](const Band& b) {
-                                               return std::any_of(b.segments.begin(), b.segments.end(),
-                                                                  [](const Segment& g) { return g.kind == 2; });
-                                           });
-        warnIfRepeatNeedsPowerOfTwo(*texture);
-        entry.scanned = true;
-        lap(costs_.scanMs);
-    } else if (entry.revision != texture->revision()) {
+    ++costs_.pictures;
+    texture->pixelsRGBA();  // decodes, or waits for the decode begun ahead: timed on its own
+    lap(costs_.decodeMs);
+    if (!texture->pixelsRGBA() || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
+        entry.failed = true;
+        warn("render", "cannot decode %s; it is not drawn", texture->getName().c_str());
+        return false;
+    }
+    measureAlpha(texture->pixelsRGBA(), texture->getPixelsWide(), texture->getPixelsHigh(), entry.opaque,
+                 entry.bands);
+    entry.hasOpaqueBands = std::any_of(entry.bands.begin(), entry.bands.end(), [](const Band& b) {
+        return std::any_of(b.segments.begin(), b.segments.end(), [](const Segment& g) { return g.kind == 2; });
+    });
+    warnIfRepeatNeedsPowerOfTwo(*texture);
+    entry.scanned = true;
+    entry.revision = texture->revision();
+    lap(costs_.scanMs);
+    return true;
+}
+
+GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
+    GpuTexture& entry = textures_[texture->id()];
+    entry.lastFrame = frame_;
+    if (entry.failed) return nullptr;
+    const bool fresh = !entry.scanned;
+    const bool unplaced = entry.page < 0 && !entry.name;
+    if (!fresh && !unplaced && entry.revision == texture->revision()) return &entry;
+    if (fresh && !scan(texture, entry)) return nullptr;
+    const bool timed = startup::enabled();
+    const double t = timed ? startup::nowMs() : 0.0;
+    if (!fresh && entry.revision != texture->revision()) {
         // New sampling settings: the picture may leave the atlas, join it, or change page.
         const TexParams& p = texture->getTexParameters();
         const bool samePage = entry.page >= 0 && p.wrapS == TexWrap::Clamp && p.wrapT == TexWrap::Clamp &&
@@ -159,7 +166,7 @@ GlRenderer::GpuTexture* GlRenderer::resolve(const Texture2D* texture) {
         warn("render", "cannot decode %s again; it is not drawn", texture->getName().c_str());
         return nullptr;
     }
-    lap(costs_.uploadMs);
+    if (timed) costs_.uploadMs += startup::nowMs() - t;
     return &entry;
 }
 
@@ -387,6 +394,48 @@ void GlRenderer::repackAtlas() {
     atlas_.endPlan();
 }
 
+void GlRenderer::findCover(const RenderQueue& queue, const RenderQueue* overlay) {
+    hiddenBefore_ = 0;
+    // Candidates: upright quads at full opacity, outside any clipping, spanning every pixel centre
+    // of the view. Which of them is opaque is asked nearest first, and only until one is.
+    const float marginX = 0.5f / pixelsPerPointX_, marginY = 0.5f / pixelsPerPointY_;
+    std::vector<std::pair<std::size_t, const QuadCommand*>> candidates;
+    std::size_t index = 0;
+    int clips = 0;
+    for (const RenderQueue* q : {&queue, overlay}) {
+        if (!q) continue;
+        for (const RenderCommand& command : q->commands()) {
+            ++index;
+            if (std::holds_alternative<ClipBegin>(command)) ++clips;
+            else if (std::holds_alternative<ClipEnd>(command)) clips = std::max(0, clips - 1);
+            const auto* quad = std::get_if<QuadCommand>(&command);
+            if (!quad || clips > 0 || quad->color.a != 255) continue;
+            const Vec2* c = quad->corners;
+            const bool upright = (c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x) ||
+                                 (c[0].x == c[1].x && c[1].y == c[2].y && c[2].x == c[3].x && c[3].y == c[0].y);
+            if (!upright) continue;
+            const float minX = std::min(c[0].x, c[2].x), maxX = std::max(c[0].x, c[2].x);
+            const float minY = std::min(c[0].y, c[2].y), maxY = std::max(c[0].y, c[2].y);
+            if (minX <= marginX && maxX >= viewWidth_ - marginX && minY <= marginY && maxY >= viewHeight_ - marginY)
+                candidates.emplace_back(index - 1, quad);
+        }
+        // The overlay starts with no clipping of the queue's (execute closes what a queue leaves open).
+        clips = 0;
+    }
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        const Texture2D* texture = it->second->texture;
+        bool opaque = texture == nullptr;  // a plain colour at full opacity
+        if (texture) {
+            GpuTexture& entry = textures_[texture->id()];
+            opaque = scan(texture, entry) && entry.opaque;
+        }
+        if (opaque) {
+            hiddenBefore_ = it->first;
+            return;
+        }
+    }
+}
+
 void GlRenderer::placeAhead(const RenderQueue& queue, const RenderQueue* overlay) {
     struct Wanted {
         const Texture2D* texture;
@@ -395,9 +444,16 @@ void GlRenderer::placeAhead(const RenderQueue& queue, const RenderQueue* overlay
     };
     std::vector<Wanted> wanted;
     std::vector<std::uint64_t> seen;
+    std::vector<const Texture2D*> hidden;
+    std::size_t index = 0;
     for (const RenderQueue* q : {&queue, overlay}) {
         if (!q) continue;
         for (const RenderCommand& command : q->commands()) {
+            if (index++ < hiddenBefore_) {
+                if (const auto* quad = std::get_if<QuadCommand>(&command); quad && quad->texture)
+                    hidden.push_back(quad->texture);
+                continue;
+            }
             if (const auto* quad = std::get_if<QuadCommand>(&command)) {
                 const Texture2D* texture = quad->texture;
                 // What drawQuad leaves out is not placed either.
@@ -425,6 +481,16 @@ void GlRenderer::placeAhead(const RenderQueue& queue, const RenderQueue* overlay
                 wanted.push_back(Wanted{nullptr, l->label,
                                         {labelPlaceWidth(pw), ph, TexFilter::Linear, TexFilter::Linear, true}});
             }
+        }
+    }
+    // What the cover hides is neither drawn nor placed, and pixels decoded ahead for it are let go
+    // until it shows (decoded again then), unless the frame draws the same picture in sight.
+    for (const Texture2D* texture : hidden) {
+        const auto found = textures_.find(texture->id());
+        const bool held = found != textures_.end() && (found->second.page >= 0 || found->second.name);
+        if (!held && std::find(seen.begin(), seen.end(), texture->id()) == seen.end()) {
+            texture->releasePixels();
+            if (found != textures_.end()) found->second.scanned = false;
         }
     }
     if (wanted.empty()) return;

@@ -141,9 +141,10 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     // Pictures only earlier screens drew give their GPU copies back before this screen's are
     // placed, so the pages never hold two screens' pictures beyond a slide between them.
     if (queue.screen() != screen_) forgetOtherScreens(queue, overlay);
+    findCover(queue, overlay);
     placeAhead(queue, overlay);
-    execute(queue);
-    if (overlay) execute(*overlay);
+    execute(queue, 0);
+    if (overlay) execute(*overlay, queue.commands().size());
     flush();
     if (recording_) submitRecorded();
     recording_ = false;
@@ -158,9 +159,12 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     atlas_.releaseEmpty();
 }
 
-void GlRenderer::execute(const RenderQueue& queue) {
+void GlRenderer::execute(const RenderQueue& queue, std::size_t first) {
+    std::size_t index = first;
     for (const RenderCommand& command : queue.commands()) {
         depth_ -= kDepthStep;
+        const bool hidden = index++ < hiddenBefore_;
+        if (hidden && !std::holds_alternative<ClipBegin>(command) && !std::holds_alternative<ClipEnd>(command)) continue;
         if (const auto* q = std::get_if<QuadCommand>(&command)) drawQuad(*q);
         else if (const auto* l = std::get_if<LabelCommand>(&command)) drawLabel(*l);
         else if (const auto* s = std::get_if<StripCommand>(&command)) drawStrip(*s);

@@ -114,7 +114,15 @@ private:
         std::uint64_t lastFrame = 0;
     };
 
-    void execute(const RenderQueue& queue);
+    /// Draws the queue's commands; those numbered (counting on from `first`) below hiddenBefore_
+    /// are hidden under a cover and only keep their depth step.
+    void execute(const RenderQueue& queue, std::size_t first);
+    /// Finds the nearest quad that covers the whole view with opaque pixels (the loading screen
+    /// over a menu): what comes before it in this frame's queue and overlay shows nothing.
+    void findCover(const RenderQueue& queue, const RenderQueue* overlay);
+    /// Decodes the picture (or takes its decode begun ahead) and measures where it can show
+    /// anything; false, marked failed, when it cannot be decoded.
+    bool scan(const Texture2D* texture, GpuTexture& entry);
     /// Places this frame's pictures and labels that have no place yet, tallest first, on pages
     /// made as tall as they need.
     void placeAhead(const RenderQueue& queue, const RenderQueue* overlay);
@@ -207,6 +215,7 @@ private:
     float pixelsPerPointY_ = 1.0f;
     int drawCalls_ = 0;
     std::uint64_t frame_ = 0;
+    std::size_t hiddenBefore_ = 0;  // commands of this frame (queue, then overlay) under a cover
     std::uint64_t screen_ = 0;  // the render queue's screen serial last seen
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     AtlasPages atlas_;
