@@ -15,10 +15,10 @@ namespace {
 // Decoded pixels waiting for their first draw (a decode under way counts what its header says it
 // will make), and the most the workers let wait: past it they leave pictures to be decoded when
 // first drawn, so a screen that loads many pictures it does not show at once never holds them all
-// decoded. Two screen-sized pictures and a few buttons: what a screen's first frame draws.
+// decoded. One screen-sized picture and a few buttons: what a screen's first frame draws.
 std::atomic<std::size_t> gWaitingBytes{0};
 std::atomic<std::size_t> gMostWaitingBytes{0};
-constexpr std::size_t kMaxWaitingBytes = std::size_t(8) << 20;
+constexpr std::size_t kMaxWaitingBytes = std::size_t(4) << 20;
 }  // namespace
 
 struct DecodedPicture {
