@@ -71,6 +71,22 @@ protected:
         for (std::size_t i = 0; i < depth.rgba.size(); ++i) differing += depth.rgba[i] != painter.rgba[i];
         return differing;
     }
+    struct Placed {
+        std::string file;
+        Vec2 at;
+        float scale = 1.0f;
+    };
+    /// Puts a screen of these sprites in place of the running one, at once (no slide).
+    void showScreen(const std::vector<Placed>& sprites) {
+        Scene* screen = Scene::create();
+        for (const Placed& p : sprites) {
+            Sprite* s = Sprite::create(p.file);
+            s->setPosition(p.at);
+            s->setScale(p.scale);
+            screen->addChild(s);
+        }
+        Director::getInstance()->replaceScene(screen);
+    }
     Sprite* sprite(const std::string& file, Vec2 at, int z = 0) {
         Sprite* s = Sprite::create(file);
         s->setPosition(at);
@@ -432,19 +448,8 @@ TEST_F(GlRendererTest, AScreenDrawnFromSeveralPagesIsPackedOntoOneFromItsSecondF
     sprite("button.png", Vec2(280, 200))->setScale(0.5f);
     frame();
 
-    Scene* screen = Scene::create();
     const Color4B colours[2] = {kRed, kGreen};
-    for (int i = 0; i < 2; ++i) {
-        Sprite* s = Sprite::create(next[std::size_t(i)]);
-        s->setPosition(Vec2(60.0f + 120.0f * float(i), 120));
-        s->setScale(0.15f);
-        screen->addChild(s);
-    }
-    Sprite* button = Sprite::create("button.png");
-    button->setPosition(Vec2(280, 200));
-    button->setScale(0.5f);
-    screen->addChild(button);
-    Director::getInstance()->replaceScene(screen);
+    showScreen({{next[0], Vec2(60, 120), 0.15f}, {next[1], Vec2(180, 120), 0.15f}, {"button.png", Vec2(280, 200), 0.5f}});
     const Frame first = frame();
     ASSERT_EQ(renderer->lastFrameDrawCalls(), 2) << "the new screen's pictures did not spill onto a second page";
     const Frame packed = frame();
@@ -466,12 +471,7 @@ TEST_F(GlRendererTest, AScreenShownAloneLetsTheLastScreensPicturesGoBeforePlacin
     sprite("old.png", Vec2(160, 120))->setScale(0.1f);
     frame();
 
-    Scene* screen = Scene::create();
-    Sprite* s = Sprite::create("new.png");
-    s->setPosition(Vec2(160, 120));
-    s->setScale(0.5f);
-    screen->addChild(s);
-    Director::getInstance()->replaceScene(screen);
+    showScreen({{"new.png", Vec2(160, 120), 0.5f}});
     const Frame shown = frame();
     EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
     EXPECT_EQ(renderer->atlasTexels(), std::size_t(202) * 102) << "only the new screen's picture is held";

@@ -16,6 +16,8 @@ AtlasPages::~AtlasPages() {
 namespace {
 // Rows a page made outside a plan has at least: a label that grew, a picture whose sampling changed.
 constexpr int kMinPageRows = 256;
+// Page widths a plan tries, from its widest place up.
+constexpr int kWidthStep = 64;
 }  // namespace
 
 void AtlasPages::configure(int maxTextureSize) {
@@ -26,7 +28,7 @@ void AtlasPages::configure(int maxTextureSize) {
 }
 
 bool AtlasPages::take(std::vector<Page>& pages, int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label,
-                      int newHeight, int& pageIndex, int& x, int& y) {
+                      int newHeight, int newWidth, int& pageIndex, int& x, int& y) {
     if (pw > width_ || ph > height_) return false;
     pageIndex = -1;
     // Taller pages first, so a screen packed again lands on one page when it fits there.
@@ -69,7 +71,7 @@ bool AtlasPages::take(std::vector<Page>& pages, int pw, int ph, TexFilter minFil
     page.minFilter = minFilter;
     page.magFilter = magFilter;
     page.height = newHeight;
-    page.width = width_;
+    page.width = std::max(pw, newWidth > 0 ? std::min(newWidth, width_) : width_);
     if (page.height == 0) {
         page.height = std::min(height_, std::max(ph, kMinPageRows));
         if (!planned_.empty() && planned_.front().minFilter == minFilter && planned_.front().magFilter == magFilter) {
@@ -94,8 +96,8 @@ bool AtlasPages::take(std::vector<Page>& pages, int pw, int ph, TexFilter minFil
     return true;
 }
 
-void AtlasPages::plan(const std::vector<Request>& requests) {
-    planned_.clear();
+AtlasPages::Layout AtlasPages::layout(const std::vector<Request>& requests, int width) {
+    Layout result;
     std::vector<Page> pages = pages_;
     const std::size_t before = pages.size();
     std::vector<bool> fresh(before, false);
@@ -104,13 +106,13 @@ void AtlasPages::plan(const std::vector<Request>& requests) {
         const std::size_t slots = pages.size();
         std::vector<int> heights;
         for (const Page& p : pages) heights.push_back(p.height);
-        if (!take(pages, r.pw, r.ph, r.minFilter, r.magFilter, r.label, height_, pageIndex, x, y)) continue;
+        if (!take(pages, r.pw, r.ph, r.minFilter, r.magFilter, r.label, height_, width, pageIndex, x, y)) continue;
         // A page this plan made (in a new slot, or in a released one).
         if (std::size_t(pageIndex) >= slots || heights[std::size_t(pageIndex)] == 0) {
             fresh.resize(pages.size(), false);
             fresh[std::size_t(pageIndex)] = true;
-            planned_.push_back(Planned{0, 0, r.minFilter, r.magFilter});
-            pages[std::size_t(pageIndex)].name = unsigned(planned_.size());  // which plan entry
+            result.planned.push_back(Planned{0, 0, r.minFilter, r.magFilter});
+            pages[std::size_t(pageIndex)].name = unsigned(result.planned.size());  // which plan entry
         }
     }
     fresh.resize(pages.size(), false);
@@ -119,12 +121,27 @@ void AtlasPages::plan(const std::vector<Request>& requests) {
         const Page& p = pages[i];
         const int top = p.shelves.empty() ? 0 : p.shelves.back().y + p.shelves.back().height;
         const int floor = p.labelShelves.empty() ? p.height : p.labelShelves.back().y;
-        planned_[p.name - 1].height = top + (p.height - floor);
-        int width = 0;
+        Planned& planned = result.planned[p.name - 1];
+        planned.height = top + (p.height - floor);
         for (const auto* shelves : {&p.shelves, &p.labelShelves})
-            for (const Shelf& s : *shelves) width = std::max(width, s.x);
-        planned_[p.name - 1].width = width;
+            for (const Shelf& s : *shelves) planned.width = std::max(planned.width, s.x);
+        result.texels += std::size_t(planned.width) * std::size_t(planned.height);
     }
+    return result;
+}
+
+void AtlasPages::plan(const std::vector<Request>& requests) {
+    // Pages as wide as the atlas allows take fewest pages; narrower ones can hold the same places
+    // in fewer texels (a screen-wide picture with small ones below it, not beside it in its rows).
+    // The narrowest width that needs no more pages than the widest and holds fewest texels wins.
+    Layout best = layout(requests, width_);
+    int widest = 0;
+    for (const Request& r : requests) widest = std::max(widest, r.pw);
+    for (int width = widest; width < width_; width += kWidthStep) {
+        Layout trial = layout(requests, width);
+        if (trial.planned.size() <= best.planned.size() && trial.texels < best.texels) best = std::move(trial);
+    }
+    planned_ = std::move(best.planned);
 }
 
 void AtlasPages::releaseEmpty() {
@@ -146,7 +163,7 @@ bool AtlasPages::allocate(int pw, int ph, TexFilter minFilter, TexFilter magFilt
     const std::size_t slots = pages_.size();
     std::vector<unsigned> names;
     for (const Page& p : pages_) names.push_back(p.name);
-    if (!take(pages_, pw, ph, minFilter, magFilter, label, 0, pageIndex, x, y)) return false;
+    if (!take(pages_, pw, ph, minFilter, magFilter, label, 0, 0, pageIndex, x, y)) return false;
     Page& page = pages_[std::size_t(pageIndex)];
     if (std::size_t(pageIndex) < slots && names[std::size_t(pageIndex)] != 0) return true;
     glGenTextures(1, &page.name);

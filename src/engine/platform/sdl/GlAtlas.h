@@ -79,10 +79,17 @@ private:
         int height, width;
         TexFilter minFilter, magFilter;
     };
-    /// The placing itself, on `pages`; a page it has to add is `newHeight` rows tall (0: as the
-    /// plan or the request says) and has no GL texture yet.
+    /// The placing itself, on `pages`; a page it has to add is `newHeight` rows tall and at most
+    /// `newWidth` columns wide (0: as the plan or the request says) and has no GL texture yet.
     bool take(std::vector<Page>& pages, int pw, int ph, TexFilter minFilter, TexFilter magFilter, bool label,
-              int newHeight, int& pageIndex, int& x, int& y);
+              int newHeight, int newWidth, int& pageIndex, int& x, int& y);
+    /// The pages `requests` would make on top of the present ones, new pages at most `width` wide,
+    /// and the texels they would hold.
+    struct Layout {
+        std::vector<Planned> planned;
+        std::size_t texels = 0;
+    };
+    Layout layout(const std::vector<Request>& requests, int width);
 
     std::vector<Page> pages_;
     std::vector<Planned> planned_;

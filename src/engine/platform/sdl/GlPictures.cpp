@@ -243,7 +243,9 @@ void GlRenderer::forget(std::uint64_t id) {
     atlas_.releaseEmpty();
 }
 
-void GlRenderer::forgetOtherScreens(const RenderQueue& queue, const RenderQueue* overlay) {
+namespace {
+/// Ids of the pictures any command of `queue` or `overlay` draws, sorted.
+std::vector<std::uint64_t> picturesDrawn(const RenderQueue& queue, const RenderQueue* overlay) {
     std::vector<std::uint64_t> drawn;
     for (const RenderQueue* q : {&queue, overlay}) {
         if (!q) continue;
@@ -255,6 +257,27 @@ void GlRenderer::forgetOtherScreens(const RenderQueue& queue, const RenderQueue*
         }
     }
     std::sort(drawn.begin(), drawn.end());
+    return drawn;
+}
+}  // namespace
+
+void GlRenderer::letCoversGo(const RenderQueue& queue, const RenderQueue* overlay) {
+    const std::vector<std::uint64_t> drawn = picturesDrawn(queue, overlay);
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        GpuTexture& t = it->second;
+        if (t.cover && (t.page >= 0 || t.name) && !std::binary_search(drawn.begin(), drawn.end(), it->first)) {
+            if (t.name) glDeleteTextures(1, &t.name);
+            leaveAtlas(t);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    atlas_.releaseEmpty();
+}
+
+void GlRenderer::forgetOtherScreens(const RenderQueue& queue, const RenderQueue* overlay) {
+    const std::vector<std::uint64_t> drawn = picturesDrawn(queue, overlay);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (!std::binary_search(drawn.begin(), drawn.end(), it->first)) {
             if (it->second.name) glDeleteTextures(1, &it->second.name);
@@ -427,7 +450,11 @@ void GlRenderer::findCover(const RenderQueue& queue, const RenderQueue* overlay)
         bool opaque = texture == nullptr;  // a plain colour at full opacity
         if (texture) {
             GpuTexture& entry = textures_[texture->id()];
+            // Pictures that cover the whole view show one at a time (a loading screen's pages in
+            // turn): the one going out of sight gives its GPU copy back before the next is decoded.
+            if (entry.page < 0 && !entry.name) letCoversGo(queue, overlay);
             opaque = scan(texture, entry) && entry.opaque;
+            entry.cover = entry.cover || opaque;
         }
         if (opaque) {
             hiddenBefore_ = it->first;

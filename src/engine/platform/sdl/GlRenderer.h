@@ -8,6 +8,12 @@
 // reaches a neighbour), so a scene made of many small pictures still takes few draw calls. Repeating
 // pictures, strips' pictures and quads reading outside 0..1 use a picture's own GL texture.
 //
+// The GPU holds about one screen's pictures: those only earlier screens drew go before a new
+// screen's first frame is placed, a destroyed picture's copy goes at the next frame, nothing is
+// uploaded for a quad that shows no pixel or lies under an opaque picture covering the view, such
+// covers are held one at a time, and a screen spread over several pages is packed once, each old
+// page freed as it empties.
+//
 // Its parts, one file each: GlRenderer.cpp (a frame: projection, letterbox, clearing, clipping),
 // GlBatching.cpp (quads into batches, trimming, the depth-ordered submission), GlPictures.cpp
 // (pictures' GPU copies and their alpha scan), GlLabels.cpp (label textures), GlAtlas.h (packing
@@ -98,6 +104,7 @@ private:
         unsigned revision = 0;
         bool failed = false;
         bool scanned = false;  // alpha measured: what a later upload of the same revision can reuse
+        bool cover = false;    // has covered the whole view: held only while drawn
         std::uint64_t lastFrame = 0;
         int placeX = 0, placeY = 0, width = 0, height = 0;  // its place on the page (ring included from placeX, placeY)
     };
@@ -171,6 +178,9 @@ private:
     void evict();
     /// Lets go of the picture's GPU copy, if it has one, and of its page when that is left empty.
     void forget(std::uint64_t id);
+    /// Lets go of the pictures that covered the whole view and that no command of `queue` or
+    /// `overlay` draws now, and of pages left empty.
+    void letCoversGo(const RenderQueue& queue, const RenderQueue* overlay);
     /// Lets go of every picture no command of `queue` or `overlay` draws, and of pages left empty.
     void forgetOtherScreens(const RenderQueue& queue, const RenderQueue* overlay);
     /// True when this frame drew pictures or labels from more than one page of the same sampling.
