@@ -518,6 +518,32 @@ TEST_F(GlRendererTest, WhatAnOpaqueCoverHidesIsNotUploadedUntilItShows) {
     EXPECT_TRUE(isColor(frame().at(160, 120), Color4B{127, 0, 128, 255}, 3));
 }
 
+// Pictures that cover the whole view in turn (a loading screen's pages) are held one at a time.
+TEST_F(GlRendererTest, PicturesCoveringTheViewInTurnAreHeldOneAtATime) {
+    assets.solidPng("page1.png", 320, 240, kRed);
+    assets.solidPng("page2.png", 320, 240, kGreen);
+    start(Size(320, 240));
+    Sprite* page = sprite("page1.png", Vec2(160, 120));
+    for (auto [file, colour] : {std::pair{"page2.png", kGreen}, {"page1.png", kRed}, {"page2.png", kGreen}}) {
+        page->setTexture(file);
+        EXPECT_TRUE(isColor(frame().at(160, 120), colour, 2)) << file;
+        EXPECT_EQ(renderer->atlasTexels(), std::size_t(322) * 242) << file;
+    }
+}
+
+// A page is as narrow as its pictures allow when that holds them in fewer texels: small pictures
+// go below a wide one rather than beside it in its tall rows.
+TEST_F(GlRendererTest, APageIsAsNarrowAsItsPicturesAllow) {
+    assets.solidPng("wide.png", 1000, 700, kBlue);
+    for (const char* small : {"s1.png", "s2.png", "s3.png"}) assets.solidPng(small, 300, 100, kRed);
+    start(Size(320, 240));
+    sprite("wide.png", Vec2(80, 120))->setScale(0.1f);
+    for (int i = 0; i < 3; ++i) sprite("s" + std::to_string(i + 1) + ".png", Vec2(180.0f + 50.0f * float(i), 120))->setScale(0.1f);
+    frame();
+    EXPECT_EQ(renderer->lastFrameDrawCalls(), 1);
+    EXPECT_EQ(renderer->atlasTexels(), std::size_t(1002) * (702 + 102));
+}
+
 // A sprite scaled to nothing (a pop-up waiting to grow in) shows no pixel: its picture gets no GPU
 // copy until it has a size.
 TEST_F(GlRendererTest, APictureDrawnFlatIsNotUploadedUntilItHasASize) {
