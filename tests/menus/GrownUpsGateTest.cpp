@@ -64,6 +64,7 @@ TEST(GrownUpsGate, AsksForAFourDigitNumberInWords) {
 
 TEST(GrownUpsGate, TheRightNumberTypedOnTheKeysLetsAGrownUpIntoTheCorner) {
     GameHarness game;
+    const int passesBefore = GrownUpsGate::passes();  // counted over the whole process
     Splash* menu = readyMenu(game);
     game.tap(kParentsX, kParentsY);
     GrownUpsGate* gate = GrownUpsGate::shown();
@@ -96,7 +97,7 @@ TEST(GrownUpsGate, TheRightNumberTypedOnTheKeysLetsAGrownUpIntoTheCorner) {
     for (char d : answer) testsupport::tapNode(game.platform(), gate->key(d - '0'));
     game.frames(1);
     EXPECT_EQ(GrownUpsGate::shown(), nullptr);
-    EXPECT_EQ(GrownUpsGate::passes(), 1);
+    EXPECT_EQ(GrownUpsGate::passes() - passesBefore, 1);
     ASSERT_NE(ParentsCorner::shown(), nullptr);
     EXPECT_FALSE(menu->menu()->isEnabled());
     game.back();
@@ -108,6 +109,7 @@ TEST(GrownUpsGate, TheRightNumberTypedOnTheKeysLetsAGrownUpIntoTheCorner) {
 
 TEST(GrownUpsGate, AWrongNumberTheBackKeyOrTheCloseKeyShutsItAndTheNextAsksAnew) {
     GameHarness game;
+    const int passesBefore = GrownUpsGate::passes();  // counted over the whole process
     Splash* menu = readyMenu(game);
     struct Case {
         const char* how;
@@ -135,7 +137,7 @@ TEST(GrownUpsGate, AWrongNumberTheBackKeyOrTheCloseKeyShutsItAndTheNextAsksAnew)
         game.frames(1);
         EXPECT_EQ(GrownUpsGate::shown(), nullptr);
         EXPECT_EQ(ParentsCorner::shown(), nullptr);
-        EXPECT_EQ(GrownUpsGate::passes(), 0);
+        EXPECT_EQ(GrownUpsGate::passes() - passesBefore, 0);
         EXPECT_EQ(game.scene(), "Splash");
         EXPECT_TRUE(menu->menu()->isEnabled());
         EXPECT_EQ(AlertIndex, 0);
@@ -174,6 +176,7 @@ TEST(GrownUpsGate, WrongNumbersInARowMakeTheKeysSleepLongerUntilARightOneOrFiveQ
 // pauses, 100,000 of them, the board opened again by the grown-ups' button whenever it shut.
 TEST(GrownUpsGate, OneHundredThousandRandomTapsSwipesAndBackKeysNeverGetThrough) {
     GameHarness game;
+    const int passesBefore = GrownUpsGate::passes();  // counted over the whole process
     readyMenu(game);
     std::mt19937_64 rng(20);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
@@ -219,7 +222,7 @@ TEST(GrownUpsGate, OneHundredThousandRandomTapsSwipesAndBackKeysNeverGetThrough)
         }
         if (GrownUpsGate::shown() == gate && gate->typed().size() > typedBefore) ++digits;
         if (GrownUpsGate::shown() != gate && typedBefore == GrownUpsGate::kDigits - 1) ++fullNumbers;
-        ASSERT_EQ(GrownUpsGate::passes(), 0) << "event " << event;
+        ASSERT_EQ(GrownUpsGate::passes() - passesBefore, 0) << "event " << event;
         ASSERT_EQ(ParentsCorner::shown(), nullptr) << "event " << event;
     }
     // It was a real hammering: thousands of boards, and the keys' waits held it to a few dozen
