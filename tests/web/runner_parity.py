@@ -50,6 +50,9 @@ def run(command, script, data):
                        env=dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs")))
     if r.returncode != 0:
         raise RuntimeError(f"{command[0]} exited {r.returncode}: {r.stderr[-500:]}")
+    # Both runners keep their settings in the data folder given, as the game does.
+    if "keeping settings in memory only" in r.stderr:
+        raise RuntimeError(f"{command[0]} could not use its data folder: {r.stderr[-500:]}")
     return r.stdout.splitlines()
 
 

@@ -134,7 +134,12 @@ bool makeFolder(const std::string& dir, std::string& error) {
         if (::mkdir(built.c_str(), 0700) == 0) {
             ::chmod(built.c_str(), 0700);
         } else if (errno != EEXIST) {
-            error = std::strerror(errno);
+            // Some file systems (node's, under the browser build's runner) refuse to make "/" with
+            // another error than "exists": a part that already is a folder is fine either way.
+            const int why = errno;
+            struct stat st;
+            if (::stat(built.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+            error = std::strerror(why);
             return false;
         }
     }
