@@ -48,16 +48,26 @@ Texture2D* Texture2D::createFromFile(const std::string& name) {
 namespace {
 std::mutex gDestroyedLock;
 std::vector<std::uint64_t> gDestroyed;
+int gWatchers = 0;
 }  // namespace
 
 Texture2D::~Texture2D() {
     std::lock_guard<std::mutex> hold(gDestroyedLock);
-    gDestroyed.push_back(id_);
+    if (gWatchers > 0) gDestroyed.push_back(id_);
 }
 
 std::vector<std::uint64_t> Texture2D::takeDestroyedIds() {
     std::lock_guard<std::mutex> hold(gDestroyedLock);
     return std::exchange(gDestroyed, {});
+}
+
+void Texture2D::watchDestroyed(bool watching) {
+    std::lock_guard<std::mutex> hold(gDestroyedLock);
+    gWatchers += watching ? 1 : -1;
+    if (gWatchers <= 0) {
+        gWatchers = 0;
+        gDestroyed.clear();
+    }
 }
 
 const std::uint8_t* Texture2D::pixelsRGBA() const {

@@ -47,8 +47,11 @@ public:
     /// Bumped whenever sampling settings change.
     unsigned revision() const { return revision_; }
     /// Ids of the textures destroyed since the last call, so a renderer lets their GPU copies go
-    /// at once rather than when they have gone undrawn for a while.
+    /// at once rather than when they have gone undrawn for a while. Kept only while a renderer
+    /// watches (see watchDestroyed), so a runner that draws nothing keeps no list.
     static std::vector<std::uint64_t> takeDestroyedIds();
+    /// A renderer starts (true) or stops (false) taking the ids of destroyed textures.
+    static void watchDestroyed(bool watching);
     ~Texture2D() override;
 
 private:

@@ -14,9 +14,10 @@ namespace eng {
 
 using namespace gl;
 
-GlRenderer::GlRenderer() = default;
+GlRenderer::GlRenderer() { Texture2D::watchDestroyed(true); }
 
 GlRenderer::~GlRenderer() {
+    Texture2D::watchDestroyed(false);
     for (auto& [id, t] : textures_)
         if (t.name) glDeleteTextures(1, &t.name);
     for (auto& [label, t] : labels_)
