@@ -3,6 +3,7 @@
 #include "engine/platform/sdl/GlRenderer.h"
 
 #include <algorithm>
+#include <functional>
 #include <variant>
 
 #include "engine/base/Log.h"
@@ -223,8 +224,12 @@ void GlRenderer::evict() {
             ++it;
         }
     }
+    forgetPictures([this](std::uint64_t, const GpuTexture& t) { return frame_ - t.lastFrame > kTextureIdleFrames; });
+}
+
+void GlRenderer::forgetPictures(const std::function<bool(std::uint64_t, const GpuTexture&)>& which) {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frame_ - it->second.lastFrame > kTextureIdleFrames) {
+        if (which(it->first, it->second)) {
             if (it->second.name) glDeleteTextures(1, &it->second.name);
             leaveAtlas(it->second);
             it = textures_.erase(it);
@@ -232,15 +237,14 @@ void GlRenderer::evict() {
             ++it;
         }
     }
+    atlas_.releaseEmpty();
 }
 
-void GlRenderer::forget(std::uint64_t id) {
-    const auto found = textures_.find(id);
-    if (found == textures_.end()) return;
-    if (found->second.name) glDeleteTextures(1, &found->second.name);
-    leaveAtlas(found->second);
-    textures_.erase(found);
-    atlas_.releaseEmpty();
+void GlRenderer::forget(const std::vector<std::uint64_t>& ids) {
+    if (ids.empty()) return;
+    forgetPictures([&ids](std::uint64_t id, const GpuTexture&) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    });
 }
 
 namespace {
@@ -263,31 +267,16 @@ std::vector<std::uint64_t> picturesDrawn(const RenderQueue& queue, const RenderQ
 
 void GlRenderer::letCoversGo(const RenderQueue& queue, const RenderQueue* overlay) {
     const std::vector<std::uint64_t> drawn = picturesDrawn(queue, overlay);
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        GpuTexture& t = it->second;
-        if (t.cover && (t.page >= 0 || t.name) && !std::binary_search(drawn.begin(), drawn.end(), it->first)) {
-            if (t.name) glDeleteTextures(1, &t.name);
-            leaveAtlas(t);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    atlas_.releaseEmpty();
+    forgetPictures([&drawn](std::uint64_t id, const GpuTexture& t) {
+        return t.cover && (t.page >= 0 || t.name) && !std::binary_search(drawn.begin(), drawn.end(), id);
+    });
 }
 
 void GlRenderer::forgetOtherScreens(const RenderQueue& queue, const RenderQueue* overlay) {
     const std::vector<std::uint64_t> drawn = picturesDrawn(queue, overlay);
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (!std::binary_search(drawn.begin(), drawn.end(), it->first)) {
-            if (it->second.name) glDeleteTextures(1, &it->second.name);
-            leaveAtlas(it->second);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    atlas_.releaseEmpty();
+    forgetPictures([&drawn](std::uint64_t id, const GpuTexture&) {
+        return !std::binary_search(drawn.begin(), drawn.end(), id);
+    });
 }
 
 bool GlRenderer::drewFromSeveralPages() const {

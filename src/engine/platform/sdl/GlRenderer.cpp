@@ -138,7 +138,7 @@ void GlRenderer::render(const RenderQueue& queue, const Size& viewSize, int fbWi
     setMatrix(projection_);
 
     // Pictures that no longer exist give their GPU copies back before anything is placed.
-    for (std::uint64_t id : Texture2D::takeDestroyedIds()) forget(id);
+    forget(Texture2D::takeDestroyedIds());
     // Pictures only earlier screens drew give their GPU copies back before this screen's are
     // placed, so the pages never hold two screens' pictures beyond a slide between them.
     if (queue.screen() != screen_) forgetOtherScreens(queue, overlay);

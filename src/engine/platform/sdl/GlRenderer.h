@@ -21,6 +21,7 @@
 // and GlCommon.h for what they share.
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -176,8 +177,10 @@ private:
     /// number usually fits.
     int labelPlaceWidth(int pw) const { return std::min(atlas_.width(), pw + pw / 4 + 4); }
     void evict();
-    /// Lets go of the picture's GPU copy, if it has one, and of its page when that is left empty.
-    void forget(std::uint64_t id);
+    /// Lets go of the GPU copies of the pictures `which` picks, and of pages left empty.
+    void forgetPictures(const std::function<bool(std::uint64_t, const GpuTexture&)>& which);
+    /// Lets go of these pictures' GPU copies (those that have one).
+    void forget(const std::vector<std::uint64_t>& ids);
     /// Lets go of the pictures that covered the whole view and that no command of `queue` or
     /// `overlay` draws now, and of pages left empty.
     void letCoversGo(const RenderQueue& queue, const RenderQueue* overlay);
